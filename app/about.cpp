@@ -1,9 +1,9 @@
 // The About box.
 #include "app/about.h"
 
-#include "app/help.h"
 #include "app/strings.h"
-#include "app/uihooks.h"
+#include "ui/help.h"
+#include "ui/uihooks.h"
 
 #include <QEvent>
 #include <QFormLayout>

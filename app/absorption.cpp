@@ -2,12 +2,12 @@
 #include "app/absorption.h"
 
 #include "app/alphabase.h"
-#include "app/help.h"
-#include "app/numreaders.h"
 #include "app/strings.h"
-#include "app/uihooks.h"
 #include "core/room.h"
 #include "core/surfaces.h"
+#include "ui/help.h"
+#include "ui/numreaders.h"
+#include "ui/uihooks.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

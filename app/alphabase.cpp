@@ -1,13 +1,13 @@
 // The materials base window: one category of the base as a tree; add, delete, edit and choose materials.
 #include "app/alphabase.h"
 
-#include "app/help.h"
-#include "app/numreaders.h"
 #include "app/startup.h"
 #include "app/strings.h"
-#include "app/uihooks.h"
 #include "core/materials.h"
 #include "core/surfaces.h"
+#include "ui/help.h"
+#include "ui/numreaders.h"
+#include "ui/uihooks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

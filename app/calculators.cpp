@@ -1,9 +1,9 @@
 // The two small calculators of the check window.
 #include "app/calculators.h"
 
-#include "app/numreaders.h"
 #include "app/strings.h"
-#include "app/uihooks.h"
+#include "ui/numreaders.h"
+#include "ui/uihooks.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -4,14 +4,14 @@
 #include "app/about.h"
 #include "app/absorption.h"
 #include "app/calculators.h"
-#include "app/help.h"
-#include "app/numreaders.h"
 #include "app/strings.h"
-#include "app/uihooks.h"
 #include "core/check_inputs.h"
 #include "core/room.h"
 #include "core/strings.h"
 #include "report/check_report.h"
+#include "ui/help.h"
+#include "ui/numreaders.h"
+#include "ui/uihooks.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 // Start-up of the program sonvela: paths, help, materials base, the start window; the end of the run.
 #include "app/checkform.h"
-#include "app/help.h"
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "app/strings.h"
-#include "app/uihooks.h"
 #include "core/materials.h"
 #include "graphic/construction.h"
 #include "report/check_report.h"
+#include "ui/help.h"
+#include "ui/uihooks.h"
 #include "view/application.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     showMessage(nullptr, baseProblem, TMessageKind::Warning);
 
   // Only the name: a display name would be appended to every window title.
-  QCoreApplication::setApplicationName(QString::fromUtf8(appstr::AppCaption));
+  QCoreApplication::setApplicationName(QString::fromUtf8(uistr::AppCaption));
 
   report::TReportModule reportModule;
   SetReportModule(&reportModule);

@@ -3,13 +3,14 @@
 
 #include "app/about.h"
 #include "app/checkform.h"
-#include "app/help.h"
 #include "app/startup.h"
 #include "app/strings.h"
-#include "app/uihooks.h"
 #include "core/materials.h"
 #include "core/project.h"
 #include "core/room.h"
+#include "editor/start_editor.h"
+#include "ui/help.h"
+#include "ui/uihooks.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -78,14 +79,12 @@ TGraphicStartFrame::TGraphicStartFrame(QWidget* parent) : QWidget(parent)
   l->addWidget(frameLabel(appstr::GraphicNote, this));
   l->addStretch(1);
   StartButton = new QPushButton(u8(appstr::GraphicButton), this);
-  StartButton->setEnabled(false);
-  StartButton->setToolTip(u8(appstr::EditorNotReady));
   l->addWidget(StartButton, 0, Qt::AlignHCenter);
 }
 
 TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FRoom(std::make_unique<TRoom>())
 {
-  setWindowTitle(u8(appstr::AppCaption));
+  setWindowTitle(u8(uistr::AppCaption));
 
   auto* newAction = new QAction(style()->standardIcon(QStyle::SP_FileIcon), u8(appstr::MenuNew), this);
   newAction->setToolTip(u8(appstr::HintNew));
@@ -144,8 +143,12 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FRoom(std::make_unique<TR
   for (QPushButton* b : {FGabaritButton, FGraphicButton})
     b->setCheckable(true);
   FModeGroup = new QGroupBox(top);
-  FModeGroup->setGeometry(buttonWidth + 15, 2, ModeGroupWidth, topHeight - 6);
-  const int clientWidth = std::max(ClientWidth, buttonWidth + 15 + ModeGroupWidth + 4);
+  // The frames' start buttons show their captions whole: the group grows for the longer one.
+  const int startWidth = std::max(QPushButton(u8(appstr::GraphicButton)).sizeHint().width(),
+                                  QPushButton(u8(appstr::GabaritButton)).sizeHint().width());
+  const int groupWidth = std::max(ModeGroupWidth, startWidth + 24);
+  FModeGroup->setGeometry(buttonWidth + 15, 2, groupWidth, topHeight - 6);
+  const int clientWidth = std::max(ClientWidth, buttonWidth + 15 + groupWidth + 4);
 
   FHelpFrame = new THelpFrame(central);
   // The help panel takes what the window gains when it is made larger.
@@ -244,7 +247,9 @@ void TMainF::GraphicToggled(bool down)
       const QSignalBlocker block(FGabaritButton);
       FGabaritButton->setChecked(false);
     }
-    ShowModeFrame(new TGraphicStartFrame(FModeGroup), appstr::HotHelpGraphicStart);
+    auto* frame = new TGraphicStartFrame(FModeGroup);
+    connect(frame->StartButton, &QPushButton::clicked, this, &TMainF::OpenEditor);
+    ShowModeFrame(frame, appstr::HotHelpGraphicStart);
   } else {
     delete FModeFrame;
     FModeFrame = nullptr;
@@ -257,9 +262,16 @@ void TMainF::OpenCheck()
   guarded(this, [this] { OpenCheckWindow(*FRoom, [this] { return SaveClick(); }, this); });
 }
 
+void TMainF::OpenEditor()
+{
+  guarded(this, [this] { StartEditor(*FRoom, [this] { return SaveClick(); }); });
+  // The editor was this window's hot help target while it ran.
+  SetHotHelpTarget(FHelpFrame);
+}
+
 void TMainF::UpdateCaption()
 {
-  setWindowTitle(u8(appstr::AppCaption) + QLatin1Char(' ') +
+  setWindowTitle(u8(uistr::AppCaption) + QLatin1Char(' ') +
                  QFileInfo(QString::fromStdString(FRoom->FFileName)).fileName());
 }
 

@@ -19,8 +19,8 @@ public:
   QPushButton* StartButton;
 };
 
-// Frame of the mode "Проверка равномерности поступления первых отражений". The graphical
-// editor is not part of this version: its button stays disabled.
+// Frame of the mode "Проверка равномерности поступления первых отражений"; its button opens
+// the graphical editor.
 class TGraphicStartFrame : public QWidget {
   Q_OBJECT
 public:
@@ -56,6 +56,8 @@ public:
   void GraphicToggled(bool down);
   // The start frame's "Выполнить расчет".
   void OpenCheck();
+  // The graphic frame's button: the editor on this project, until the user leaves it.
+  void OpenEditor();
 
 protected:
   void closeEvent(QCloseEvent* event) override;

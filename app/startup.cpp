@@ -1,10 +1,10 @@
 // Start-up and end of the run: the application's paths and the materials base lifecycle.
 #include "app/startup.h"
 
-#include "app/numreaders.h"
 #include "app/strings.h"
 #include "core/errors.h"
 #include "core/materials.h"
+#include "ui/numreaders.h"
 
 #include <QDir>
 

@@ -1,11 +1,13 @@
-// Every user-visible text of the application windows, in one place.
+// The user-visible texts of the application's own windows (start, check, calculators, absorption, base).
 #pragma once
 
-// The core's texts (hall types, the readers' labels and messages) live in core/strings.h.
+#include "ui/strings.h"
+
+// The core's texts (hall types, the readers' labels and messages) live in core/strings.h; the
+// caption, the error box and the hot-help texts every window shares in ui/strings.h.
 namespace sonvela::appstr {
 
 // Application
-inline constexpr const char* AppCaption = "Sonvela '2011";
 inline constexpr const char* SaveChanges = "Сохранить изменения?";
 inline constexpr const char* ProjectFilter = "Файл Sonvela 2006 (*.snv)";
 inline constexpr const char* ProjectExt = "snv";
@@ -14,24 +16,23 @@ inline constexpr const char* OpenFailed = "Не удалось открыть ф
 inline constexpr const char* BaseReadFailed = "База материалов прочитана не полностью:\n%1\n\n%2\n\nПрочитанная часть доступна. Перед первой записью базы "
                                               "исходный файл будет сохранен как\n%3";
 inline constexpr const char* BaseSaveFailed = "Не удалось сохранить базу материалов в файл\n%1\n\n%2";
-inline constexpr const char* UnexpectedError = "Ошибка: %1";
 
 // Start window: tool bar hints and menus
 inline constexpr const char* HintNew = "Новый расчет";
 inline constexpr const char* HintOpen = "Открыть...";
 inline constexpr const char* HintSave = "Сохранить...";
 inline constexpr const char* HintHelp = "Справка...";
-inline constexpr const char* MenuFile = "Файл";
+inline constexpr const char* MenuFile = uistr::MenuFile;
 inline constexpr const char* MenuNew = "Новый...";
 inline constexpr const char* MenuOpen = "Открыть...";
 inline constexpr const char* MenuSave = "Сохранить";
 inline constexpr const char* MenuSaveAs = "Сохранить как...";
-inline constexpr const char* MenuExit = "Выход";
-inline constexpr const char* MenuHelp = "Справка";
+inline constexpr const char* MenuExit = uistr::MenuExit;
+inline constexpr const char* MenuHelp = uistr::MenuHelp;
 inline constexpr const char* MenuContents = "Содержание";
-inline constexpr const char* MenuSnip = "СНИП 23-03-2003";
-inline constexpr const char* MenuSp = "СП 23-103-2003";
-inline constexpr const char* MenuGuide = "Рук-во по акустическому проектированию залов";
+inline constexpr const char* MenuSnip = uistr::MenuSnip;
+inline constexpr const char* MenuSp = uistr::MenuSp;
+inline constexpr const char* MenuGuide = uistr::MenuGuide;
 inline constexpr const char* MenuAbout = "О программе...";
 inline constexpr const char* ModeGabarit = "Проверка объемно-планировочного решения";
 inline constexpr const char* ModeGraphic = "Проверка равномерности поступления первых отражений";
@@ -46,7 +47,6 @@ inline constexpr const char* Graphic1 = "1. равномерность пост�
 inline constexpr const char* GraphicNote = "Примечание: Достаточно ранние интенсивные звуковые отражения дополняют прямой звук источника, "
                                            "улучшая слышимость и разборчивость.";
 inline constexpr const char* GraphicButton = "Запустить графический редактор и выполнить расчет";
-inline constexpr const char* EditorNotReady = "Графический редактор готовится к выпуску и в этой версии еще недоступен";
 
 // About box
 inline constexpr const char* AboutCaption = "О программе Sonvela '2011 ...";
@@ -74,18 +74,6 @@ inline constexpr const char* AboutStartGroup = " С чего начать ";
 inline constexpr const char* AboutStartText = "Нажмите эту кнопку и прочитайте справку";
 inline constexpr const char* AboutStartButton = "Последовательность действий";
 inline constexpr const char* Close = "Закрыть";
-
-// Hot help panel and documents
-inline constexpr const char* HelpBack = "Назад";
-inline constexpr const char* HelpForward = "Вперед";
-inline constexpr const char* HelpContents = "Содержание";
-inline constexpr const char* HotHelpCaption = "Горячая справка";
-inline constexpr const char* HelpViewerCaption = "Справка Sonvela '2011";
-inline constexpr const char* ContentsPage = "contents.htm";
-inline constexpr const char* DocumentMissing = "Документ не найден. Программа искала файл:\n%1";
-inline constexpr const char* DocumentOpenFailed = "Не удалось открыть документ\n%1\nНет программы для просмотра файлов этого типа.";
-inline constexpr const char* TutorialMissing =
-    "Учебник-демонстрация написан для другой операционной системы и в этой версии программы не поставляется.";
 
 // Topic keys of the start window (the others are used as constants where they are shown)
 inline constexpr const char* HotHelpConsecution = "HotHelpConsecution";

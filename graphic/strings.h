@@ -71,4 +71,8 @@ inline constexpr const char* LabelSoundRange = "Радиус действия п
 // The bitmap underlay.
 inline constexpr const char* SubstrateTooLarge = "Подоснова слишком велика для выбранного масштаба";
 
+// The section view.
+inline constexpr const char* AutoScaleRegionTooLarge =
+  "Область конструкции слишком велика: она не помещается в окне даже в масштабе 1:100000";
+
 } // namespace sonvela::strings

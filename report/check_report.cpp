@@ -608,16 +608,23 @@ std::string TReportModule::decimalSeparator() const
 template <class F>
 auto TReportModule::withBuilder(F&& f)
 {
+  // Nothing of the run outlives it, also when it ends in an error: neither the builder, nor
+  // the project, nor the values read from it.
+  struct TReset {
+    TReportModule& M;
+    ~TReset()
+    {
+      M.ReportBuilder = nullptr;
+      M.FRoom = nullptr;
+      M.FVariables.clear();
+    }
+  } reset{*this};
   SONVELA_ASSERT(FRoom);
   TReportBuilder builder(*FRoom, FrSonvela);
   builder.FDecimalSeparator = decimalSeparator();
   FVariables = checkReportVariables(*FRoom, builder.FDecimalSeparator);
   builder.FillTables();
   ReportBuilder = &builder;
-  struct TReset {
-    TReportModule& M;
-    ~TReset() { M.ReportBuilder = nullptr; }
-  } reset{*this};
   return f(builder);
 }
 

@@ -59,7 +59,9 @@ public:
   TReportModule(const TReportModule&) = delete;
   TReportModule& operator=(const TReportModule&) = delete;
 
-  TRoom* FRoom = nullptr;     // the project reported; set before each run
+  // The project reported: set just before each run, and cleared by the run however it ends.
+  // The module outlives every project: "Новый" and "Открыть" delete the one it last reported.
+  TRoom* FRoom = nullptr;
   TReport FrSonvela;
   TReportBuilder* ReportBuilder = nullptr;  // exists while the check report runs
   std::string FDecimalSeparator;            // empty: the user's locale's

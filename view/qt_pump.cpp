@@ -11,6 +11,7 @@ namespace sonvela {
 void TQtPump::ProcessOneMessage()
 {
   SONVELA_ASSERT(QCoreApplication::instance());
+  if (OnIdle) runGuarded(OnIdle);
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

@@ -1,8 +1,8 @@
 // A throw-away application folder, a small materials base and scripted dialogs for window tests.
 #include "app_fixture.h"
 
-#include "app/help.h"
 #include "app/startup.h"
+#include "ui/help.h"
 
 namespace sonvela::test {
 

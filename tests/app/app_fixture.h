@@ -1,6 +1,6 @@
 // A throw-away application folder, a small materials base and scripted dialogs for window tests.
 #pragma once
-#include "scripted_ui.h"
+#include "ui/scripted_ui.h"
 
 #include "core/materials.h"
 

@@ -1,17 +1,21 @@
-// The start window: mode buttons, activation and the About box, the project file commands and the save question.
+// The start window: mode buttons, the About box, project files, the save question, no report keeping a replaced project.
 #include "app/about.h"
 #include "app/checkform.h"
-#include "app/help.h"
 #include "app/mainform.h"
 #include "app/startup.h"
 #include "app_fixture.h"
 #include "core/binary.h"
 #include "core/project.h"
 #include "core/room.h"
+#include "report/check_report.h"
+#include "report/preview.h"
+#include "ui/help.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -104,8 +108,10 @@ TEST_F(MainFormTest, ModeButtonsShowTheirFrameAndReleasingShowsNone)
   ASSERT_NE(graphic, nullptr);
   EXPECT_FALSE(window->GabaritButton()->isChecked());
   EXPECT_EQ(hotPage(), "graphic.htm");
-  EXPECT_FALSE(graphic->StartButton->isEnabled()); // the editor is not in this version
-  EXPECT_FALSE(graphic->StartButton->toolTip().isEmpty());
+  EXPECT_TRUE(graphic->StartButton->isEnabled());
+  // The caption "Запустить графический редактор и выполнить расчет" fits whole.
+  const QMargins m = graphic->layout()->contentsMargins();
+  EXPECT_GE(graphic->width() - m.left() - m.right(), graphic->StartButton->sizeHint().width());
 
   window->GabaritButton()->click();
   EXPECT_EQ(hotPage(), "gabarit.htm");
@@ -245,6 +251,47 @@ TEST_F(MainFormTest, NewReplacesTheProjectAndKeepsTheCaption)
   EXPECT_EQ(window->Room().FFileName, "");
   EXPECT_EQ(window->windowTitle(), "Sonvela '2011 a.snv");
   EXPECT_TRUE(window->ShowAboutPending());
+}
+
+TEST_F(MainFormTest, TheReportModuleKeepsNoProjectPastItsRunSoNewCanDeleteIt)
+{
+  report::TReportModule module;
+  SetReportModule(&module);
+  // The module and the preview go back to what the other tests expect, however this one ends.
+  struct TRestore {
+    std::function<void(report::TReportPreview&)> Exec;
+    ~TRestore()
+    {
+      report::TReportPreview::Exec = Exec;
+      SetReportModule(nullptr);
+    }
+  } restore{report::TReportPreview::Exec};
+  std::vector<const TRoom*> reported;
+  report::TReportPreview::Exec = [&](report::TReportPreview&) { reported.push_back(module.FRoom); };
+  const auto runReport = [this] {
+    window->GabaritButton()->click();
+    ui->modals.push_back([](QDialog& d) {
+      static_cast<TGabaritCalcForm&>(d).Frame()->BtnCalc->click();
+      d.reject();
+      return d.result();
+    });
+    static_cast<TGabaritStartFrame*>(window->ModeFrame())->StartButton->click();
+    window->GabaritButton()->click(); // up again, for the next run
+  };
+
+  runReport();
+  const TRoom* old = &window->Room();
+  EXPECT_EQ(reported, std::vector<const TRoom*>{old});
+  EXPECT_EQ(module.FRoom, nullptr);
+
+  ui->answers = {TAnswer::No};
+  ASSERT_TRUE(window->NewClick()); // deletes the project just reported
+  EXPECT_EQ(module.FRoom, nullptr);
+  runReport();
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[1], &window->Room());
+  EXPECT_EQ(module.FRoom, nullptr);
+  EXPECT_TRUE(ui->messages.isEmpty());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "app/absorption.h"
 #include "app/alphabase.h"
 #include "app/checkform.h"
-#include "app/help.h"
 #include "app/mainform.h"
 #include "app/starter_base.h"
 #include "app/startup.h"
@@ -12,7 +11,8 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/surfaces.h"
-#include "scripted_ui.h"
+#include "ui/help.h"
+#include "ui/scripted_ui.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The context stack: dispatch, insertion and removal, modal loops and the event exceptions that end them.
 #include "graphic/context.h"
-#include "graphic/scripted_pump.h"
+#include "support/scripted_pump.h"
 
 #include "core/errors.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 #include "graphic/strings.h"
-#include "recording_canvas.h"
+#include "support/recording_canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 #include "core/numeric.h"
 #include "graphic/view_base.h"
-#include "recording_canvas.h"
+#include "support/recording_canvas.h"
 
 namespace sonvela::testing {
 

@@ -124,14 +124,18 @@ TEST(CheckReport, ReportingAgainStartsTheRowsAfresh)
 {
   auto room = makeHall(3, 2);
   TReportModule module;
-  module.FRoom = room.get();
-  const auto first = allTexts(module.PrepareCheckReport());
-  const auto second = allTexts(module.PrepareCheckReport());
+  const auto run = [&] {
+    module.FRoom = room.get();
+    return module.PrepareCheckReport();
+  };
+  const auto first = allTexts(run());
+  const auto second = allTexts(run());
   EXPECT_EQ(first, second);
   EXPECT_EQ(module.ReportBuilder, nullptr);
+  EXPECT_EQ(module.FRoom, nullptr); // the project is a run's own: the next one sets it again
   // Fewer rows the next time: the tables follow the project, not the last run.
   room->FSurfaces->Delete(0);
-  EXPECT_EQ(countOf(printedBands(module.PrepareCheckReport()), "SurfaceMasterData"), 2);
+  EXPECT_EQ(countOf(printedBands(run()), "SurfaceMasterData"), 2);
 }
 
 TEST(CheckReport, NamelessProjectHidesTheObjectLine)
@@ -233,6 +237,7 @@ TEST(CheckReportPreview, RunsFromTheModuleSavesAsPdfAndFollowsThePaper)
   TReportPreview::Exec = [&](TReportPreview& preview) {
     shown = true;
     EXPECT_NE(module.ReportBuilder, nullptr);
+    EXPECT_EQ(module.FRoom, room.get());
     EXPECT_TRUE(preview.windowTitle().endsWith(QStringLiteral("Концертный зал")));
     ASSERT_NE(preview.savePdfAction(), nullptr);
     const auto bars = preview.findChildren<QToolBar*>();
@@ -257,10 +262,11 @@ TEST(CheckReportPreview, RunsFromTheModuleSavesAsPdfAndFollowsThePaper)
   module.RunCheckReport(nullptr);
   EXPECT_TRUE(shown);
   EXPECT_EQ(module.ReportBuilder, nullptr);
+  EXPECT_EQ(module.FRoom, nullptr);
   EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST(CheckReportPreview, AnErrorEndsTheRunAndLeavesNoBuilderBehind)
+TEST(CheckReportPreview, AnErrorEndsTheRunAndLeavesNeitherBuilderNorProjectBehind)
 {
   auto room = makeHall(1, 1);
   TReportModule module;
@@ -268,5 +274,6 @@ TEST(CheckReportPreview, AnErrorEndsTheRunAndLeavesNoBuilderBehind)
   TReportPreview::Exec = [](TReportPreview&) { throw EError("сбой"); };
   EXPECT_THROW(module.RunCheckReport(nullptr), EError);
   EXPECT_EQ(module.ReportBuilder, nullptr);
+  EXPECT_EQ(module.FRoom, nullptr);
   EXPECT_EQ(room->FSurfaces->Count(), 2);
 }

@@ -1,5 +1,5 @@
 // A message pump that plays a script of window events and commands.
-#include "graphic/scripted_pump.h"
+#include "support/scripted_pump.h"
 
 #include <cstdio>
 #include <cstdlib>

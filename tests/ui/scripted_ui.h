@@ -1,6 +1,6 @@
 // Scripted answers for the user-interface hooks: no dialog ever blocks a window test.
 #pragma once
-#include "app/uihooks.h"
+#include "ui/uihooks.h"
 
 #include <QDialog>
 #include <QStringList>

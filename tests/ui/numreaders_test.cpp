@@ -1,7 +1,7 @@
 // The windows' number readers: the locale's separator, the message box, abandoning the operation.
-#include "app/numreaders.h"
 #include "core/errors.h"
 #include "scripted_ui.h"
+#include "ui/numreaders.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

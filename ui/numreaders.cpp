@@ -1,7 +1,7 @@
 // The number readers of the windows.
-#include "app/numreaders.h"
+#include "ui/numreaders.h"
 
-#include "app/uihooks.h"
+#include "ui/uihooks.h"
 #include "core/errors.h"
 #include "core/numreaders.h"
 

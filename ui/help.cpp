@@ -1,8 +1,8 @@
 // Hot help: the help index, the hot-help panel, the help viewer window and the reference documents.
-#include "app/help.h"
+#include "ui/help.h"
 
-#include "app/strings.h"
-#include "app/uihooks.h"
+#include "ui/strings.h"
+#include "ui/uihooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,7 @@ public:
     setAttribute(Qt::WA_DeleteOnClose);
     // The program ends with its start window, whether or not help is still open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(u8(appstr::HelpViewerCaption));
+    setWindowTitle(u8(uistr::HelpViewerCaption));
     FFrame = new THelpFrame(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,11 +64,11 @@ THelpViewer& showViewer(const QString& url)
 void openDocumentFile(QWidget* parent, const QString& file)
 {
   if (!QFileInfo::exists(file)) {
-    showMessage(parent, u8(appstr::DocumentMissing).arg(QDir::toNativeSeparators(file)), TMessageKind::Warning);
+    showMessage(parent, u8(uistr::DocumentMissing).arg(QDir::toNativeSeparators(file)), TMessageKind::Warning);
     return;
   }
   if (!uiHooks().openUrl(QUrl::fromLocalFile(file)))
-    showMessage(parent, u8(appstr::DocumentOpenFailed).arg(QDir::toNativeSeparators(file)), TMessageKind::Warning);
+    showMessage(parent, u8(uistr::DocumentOpenFailed).arg(QDir::toNativeSeparators(file)), TMessageKind::Warning);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ void CloseHelp()
 
 QString HotHelpPage(const QString& key)
 {
-  const QString contents = u8(appstr::ContentsPage);
+  const QString contents = u8(uistr::ContentsPage);
   if (key.isEmpty())
     return contents;
   bool found = false;
@@ -154,8 +154,7 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name)
     const QString file = name.toLocalFile();
     const QFileInfo info(file);
     if (!info.exists() || !info.isFile())
-      return QStringLiteral("<html><body><p>Страница справки не найдена:</p><p>%1</p></body></html>")
-          .arg(QDir::toNativeSeparators(file).toHtmlEscaped());
+      return u8(uistr::HelpPageMissing).arg(QDir::toNativeSeparators(file).toHtmlEscaped());
   }
   return QTextBrowser::loadResource(type, name);
 }
@@ -164,11 +163,11 @@ THelpFrame::THelpFrame(QWidget* parent) : QWidget(parent)
 {
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar->addAction(u8(appstr::HelpBack), this, &THelpFrame::BackClick);
-  bar->addAction(u8(appstr::HelpForward), this, &THelpFrame::ForwardClick);
-  bar->addAction(u8(appstr::HelpContents), this, &THelpFrame::ContentsClick);
+  bar->addAction(u8(uistr::HelpBack), this, &THelpFrame::BackClick);
+  bar->addAction(u8(uistr::HelpForward), this, &THelpFrame::ForwardClick);
+  bar->addAction(u8(uistr::HelpContents), this, &THelpFrame::ContentsClick);
   bar->addSeparator();
-  auto* caption = new QLabel(u8(appstr::HotHelpCaption), bar);
+  auto* caption = new QLabel(u8(uistr::HotHelpCaption), bar);
   QFont bold = caption->font();
   bold.setBold(true);
   caption->setFont(bold);
@@ -190,7 +189,7 @@ void THelpFrame::Navigate(const QString& url)
 // Going back or forward past the ends of the history does nothing.
 void THelpFrame::BackClick() { FHotHelp->backward(); }
 void THelpFrame::ForwardClick() { FHotHelp->forward(); }
-void THelpFrame::ContentsClick() { Navigate(gHelpPaths.HelpBase + u8(appstr::ContentsPage)); }
+void THelpFrame::ContentsClick() { Navigate(gHelpPaths.HelpBase + u8(uistr::ContentsPage)); }
 
 void SetHotHelpTarget(THelpFrame* frame) { gHotHelpTarget = frame; }
 THelpFrame* HotHelpTarget() { return gHotHelpTarget; }
@@ -205,7 +204,7 @@ void ShowHelpTopic(const QString& key)
 {
   QString page = HotHelpPage(key);
   if (page.isEmpty())
-    page = u8(appstr::ContentsPage);
+    page = u8(uistr::ContentsPage);
   showViewer(gHelpPaths.HelpBase + page);
 }
 
@@ -226,7 +225,7 @@ void OpenSp(QWidget* parent) { openDocumentFile(parent, gHelpPaths.SpPdfFile); }
 void ShowGuide(QWidget* parent)
 {
   if (!QFileInfo::exists(gHelpPaths.GuideFile)) {
-    showMessage(parent, u8(appstr::DocumentMissing).arg(QDir::toNativeSeparators(gHelpPaths.GuideFile)),
+    showMessage(parent, u8(uistr::DocumentMissing).arg(QDir::toNativeSeparators(gHelpPaths.GuideFile)),
                 TMessageKind::Warning);
     return;
   }
@@ -235,7 +234,7 @@ void ShowGuide(QWidget* parent)
 
 void StartTutorial(QWidget* parent)
 {
-  showMessage(parent, u8(appstr::TutorialMissing), TMessageKind::Information);
+  showMessage(parent, u8(uistr::TutorialMissing), TMessageKind::Information);
 }
 
 } // namespace sonvela

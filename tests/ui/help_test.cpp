@@ -1,7 +1,7 @@
 // Hot help: the index, the panel, the viewer and the reference documents.
-#include "app/help.h"
-#include "app/strings.h"
 #include "scripted_ui.h"
+#include "ui/help.h"
+#include "ui/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +158,7 @@ TEST_F(HelpTest, DocumentsOpenWhenPresentAndAreNamedWhenMissing)
 
   StartTutorial(nullptr);
   ASSERT_EQ(ui.messages.size(), 4);
-  EXPECT_EQ(ui.messages[3], QString::fromUtf8(appstr::TutorialMissing));
+  EXPECT_EQ(ui.messages[3], QString::fromUtf8(uistr::TutorialMissing));
 }
 
 } // namespace

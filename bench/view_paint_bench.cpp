@@ -1,0 +1,136 @@
+// Painting the section view: a full repaint of a crowded section and one highlight move, on
+// a 1920 x 1080 viewport at 1:50.
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/section_generator.h"
+#include "view/section_view.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using namespace sonvela;
+
+constexpr int ElementCount = 5000;
+constexpr int SizeCount = 300;
+
+// 5000 elements of random sections piled into the same 30 m x 20 m, with dimensions between
+// their nodes, shown at 1:50 with the grid on.
+struct TScene {
+  TConstruction Section;
+  TCurrentConstructionGuard Current{&Section};
+  TSectionView Window;
+  std::unique_ptr<TConstView> View;
+  int Paints = 0;
+
+  TScene()
+  {
+    for (std::uint32_t seed = 1; Section.FElements.Count() < ElementCount; ++seed)
+      testing::buildRandomSection(Section, seed);
+    while (Section.FElements.Count() > ElementCount) Section.FElements.Delete(Section.FElements.Count() - 1);
+    const auto& nodes = Section.FNodes.Items();
+    for (int i = 0; i < SizeCount; ++i) {
+      auto* size = new TLinearSize;
+      size->FNode = nodes[static_cast<std::size_t>(i * 37) % nodes.size()];
+      size->FNode2 = nodes[static_cast<std::size_t>(i * 37 + 11) % nodes.size()];
+      size->FKind = static_cast<std::uint8_t>(i % 3);
+      size->FOffset = {0, 800};
+      Section.FSizes.Add(size);
+    }
+    Section.FParametrs.SetRegionSize(60000, 40000);
+
+    Window.setFrameShape(QFrame::NoFrame);
+    Window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Window.resize(1920, 1080);
+    Window.show();
+    View = std::make_unique<TConstView>(Window);
+    ConstView = View.get();
+    View->FGridVisible = true;
+    View->SetScaleIndex(static_cast<int>(ScaleDenominators.size()) - 1);  // 1:50
+    // The middle of the region, where the elements crowd.
+    Window.SetHorzPosition((View->FPixelWidth - Window.ClientWidth()) / 2);
+    Window.SetVertPosition((View->FPixelHeight - Window.ClientHeight()) / 2);
+    Window.OnPaint = [this] {
+      View->ClearBackground();
+      Section.FElements.DrawAll(*View);
+      Section.FSizes.DrawAll(*View);
+      View->PaintGrid();
+      ++Paints;
+    };
+    QApplication::processEvents();
+  }
+};
+
+// Made on first use, after the application object, and destroyed before it.
+std::unique_ptr<TScene> gScene;
+
+TScene& scene()
+{
+  if (!gScene) gScene = std::make_unique<TScene>();
+  return *gScene;
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+  TScene& s = scene();
+  const int before = s.Paints;
+  for (auto _ : state) {
+    s.Window.Invalidate();
+    s.Window.viewport()->repaint();
+  }
+  if (s.Paints - before != static_cast<int>(state.iterations())) state.SkipWithError("the view did not repaint");
+  state.counters["elements"] = s.Section.FElements.Count();
+  state.counters["dimensions"] = s.Section.FSizes.Count();
+  state.counters["viewport_px"] = double(s.Window.Buffer().width()) * s.Window.Buffer().height();
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+
+// The pointing context's step: the node nearest to the pointer, its old mark erased and the
+// new one drawn.
+void BM_HighlightMove(benchmark::State& state)
+{
+  TScene& s = scene();
+  TConstView& view = *s.View;
+  std::vector<TPoint> pointer;
+  for (int i = 0; i < 720; ++i) {
+    const double a = i * std::numbers::pi / 360;
+    pointer.push_back({960 + int(700 * std::cos(a)), 540 + int(400 * std::sin(3 * a))});
+  }
+  std::size_t next = 0;
+  TNode* marked = nullptr;
+  for (auto _ : state) {
+    const TPoint client = pointer[next++ % pointer.size()];
+    const TPoint p{view.PixelToX(s.Window.HorzPosition() + client.X), view.PixelToY(s.Window.VertPosition() + client.Y)};
+    TNode* node = s.Section.FNodes.NodeNearest(p);
+    if (marked != nullptr) view.DrawMark(marked->FPoint);
+    if (node != nullptr) view.DrawMark(node->FPoint);
+    marked = node;
+  }
+  if (marked != nullptr) view.DrawMark(marked->FPoint);
+  state.counters["nodes"] = s.Section.FNodes.Count();
+}
+BENCHMARK(BM_HighlightMove)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  // The view needs a window system; none has to be on the screen.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gScene.reset();
+  return 0;
+}

@@ -1,0 +1,120 @@
+// The editor window: tool bars, scale box, section list, drawing area, status line, hot help.
+#pragma once
+#include "editor/tools/shell.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+
+namespace sonvela {
+
+class TConstView;
+class THelpFrame;
+class TSectionView;
+
+class TMainForm : public QMainWindow, public TEditorShell {
+  Q_OBJECT
+public:
+  // Save is the start window's "Сохранить" (asks for a name when the project has none).
+  TMainForm(const QString& ProjectFileName, std::function<bool()> Save, QWidget* Parent = nullptr);
+  ~TMainForm() override;
+
+  // The section view the editor's TConstView paints into.
+  TSectionView* ConstScroll() const { return FConstScroll; }
+  QAction* Action(TAction A) const { return FActions.at(static_cast<std::size_t>(A)); }
+  QToolBar* Bar(TToolBar B) const { return FBars.at(static_cast<std::size_t>(B)); }
+  QComboBox* CbxScale() const { return FCbxScale; }
+  QPushButton* AutoButton() const { return FAutoButton; }
+  QListWidget* ConstrListBox() const { return FConstrListBox; }
+  QPushButton* AddButton() const { return FAddButton; }
+  QPushButton* DelButton() const { return FDelButton; }
+  QPushButton* ChangeButton() const { return FChangeButton; }
+  QWidget* ConstPanel() const { return FConstPanel; }
+  THelpFrame* HelpFrame() const { return FHelpFrame; }
+  QLabel* Panel(TPanel P) const { return FPanels.at(static_cast<std::size_t>(P)); }
+  QMenu* SizeMenu() const { return FSizeMenu; }
+
+  // TEditorShell
+  void SetPanelText(TPanel Panel, const std::string& Text) override;
+  std::string PanelText(TPanel Panel) const override;
+  void ShowToolBar(TToolBar Bar, bool Visible) override;
+  void EnableToolBar(TToolBar Bar, bool Enabled) override;
+  void ReleaseButtons(TToolBar Bar) override;
+  void SetActionChecked(TAction Action, bool Checked) override;
+  void ShowSizeMenu(bool Visible) override;
+  void ShowEditor() override;
+  void LayoutPanels() override;
+  void RefreshSectionList() override;
+  void SelectSection(int Index) override;
+  void EnableSectionList(bool Enabled) override;
+  void ShowHotHelp(const std::string& Key) override;
+  void CloseHelpWindows() override;
+  bool ShowRegionSizeDialog() override;
+  void ShowError(const std::string& Text) override;
+
+  // The save command is enabled while the current section holds changes.
+  void AcSaveUpdate();
+
+  // Window commands (the handlers of the buttons and menu items).
+  void AcAddExecute();
+  void AcDelExecute();
+  void AcChangeExecute();
+  void CbxScaleChange(int Index);
+  void AutoClick();
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void CreateActions();
+  void CreateMenus();
+  QWidget* CreateToolsPanel();
+  QWidget* CreateConstPanel();
+  void CreateStatusLine();
+  void ConnectView();
+  void FormKeyDown(QKeyEvent* Event);
+  // The pointer at pixel (column, row) of the paint box, in model units.
+  void ConstPaintMouseMove(int Column, int Row);
+
+  std::function<bool()> FSave;
+  std::array<QAction*, ActionCount> FActions{};
+  std::array<QToolBar*, 5> FBars{};
+  std::array<QLabel*, 5> FPanels{};
+  QActionGroup* FRezimGroup = nullptr;
+  QActionGroup* FConstGroup = nullptr;
+  QActionGroup* FSizeGroup = nullptr;
+  QActionGroup* FFieldGroup = nullptr;
+  QComboBox* FCbxScale = nullptr;
+  QPushButton* FAutoButton = nullptr;
+  QListWidget* FConstrListBox = nullptr;
+  QPushButton* FAddButton = nullptr;
+  QPushButton* FDelButton = nullptr;
+  QPushButton* FChangeButton = nullptr;
+  QWidget* FPanel1 = nullptr;
+  QWidget* FConstPanel = nullptr;
+  QSplitter* FSplitter = nullptr;
+  TSectionView* FConstScroll = nullptr;
+  THelpFrame* FHelpFrame = nullptr;
+  QMenu* FSizeMenu = nullptr;
+  QAction* FSizeMenuAction = nullptr;
+  THelpFrame* FPreviousHelpTarget = nullptr;
+};
+
+// Windows virtual-key code of a Qt key, as the contexts read EventKey.
+std::uint16_t virtualKey(int QtKey);
+
+} // namespace sonvela

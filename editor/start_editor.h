@@ -1,0 +1,16 @@
+// Opening the graphical editor from the start window.
+#pragma once
+#include <functional>
+
+class QWidget;
+
+namespace sonvela {
+
+class TRoom;
+
+// Runs the editor on the project's sections (a project without sections gets one) and
+// returns when the user leaves it. Save is the start window's "Сохранить". Errors that end
+// the editor reach the caller after the window is gone.
+void StartEditor(TRoom& Room, std::function<bool()> Save);
+
+} // namespace sonvela

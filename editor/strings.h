@@ -1,0 +1,50 @@
+// Texts of the editor window and its dialogs (UTF-8).
+#pragma once
+#include "ui/strings.h"
+
+namespace sonvela::edstr {
+
+inline constexpr const char* CaptionMiddle = " - Графический редактор - ";
+
+// Tool panel.
+inline constexpr const char* ScaleLabel = "Масштаб 1:";
+inline constexpr const char* ScaleAuto = "Авто";
+
+// Section list.
+inline constexpr const char* SectionAdd = "Добавить";
+inline constexpr const char* SectionDelete = "Удалить";
+inline constexpr const char* SectionChange = "Изменить";
+inline constexpr const char* SectionCaption = "Название сечения";
+inline constexpr const char* SectionNewPrompt = "Введите название нового сечения";
+inline constexpr const char* SectionPrompt = "Введите название сечения";
+
+// Menus.
+inline constexpr const char* MenuFile = uistr::MenuFile;
+inline constexpr const char* MenuExit = uistr::MenuExit;
+inline constexpr const char* MenuView = "Вид";
+inline constexpr const char* MenuSizes = "Размеры";
+inline constexpr const char* MenuHelp = uistr::MenuHelp;
+inline constexpr const char* HelpUsing = "Использование справки";
+inline constexpr const char* HelpFacility = "Последовательность действий";
+inline constexpr const char* HelpTutorial = "Учебник-демонстрация";
+inline constexpr const char* HelpSnip = uistr::MenuSnip;
+inline constexpr const char* HelpSp = uistr::MenuSp;
+inline constexpr const char* HelpGuide = uistr::MenuGuide;
+inline constexpr const char* HelpAbout = "О программе ...";
+
+// Region size dialog.
+inline constexpr const char* RegionCaption = "Размер области";
+inline constexpr const char* RegionUnit = "Единица измерения всех размеров";
+inline constexpr const char* RegionWidth = "Ширина области";
+inline constexpr const char* RegionHeight = "Высота области";
+// The label the height's messages name.
+inline constexpr const char* RegionHeightRead = "Толщина области";
+inline constexpr const char* RegionAccept = "Принять";
+inline constexpr const char* RegionCancel = "Отказаться";
+inline constexpr const char* RegionAuto = "Авто";
+inline constexpr const char* RegionHelp = "Справка";
+inline constexpr const char* UnitMm = "мм";
+inline constexpr const char* UnitCm = "см";
+inline constexpr const char* UnitM = "м";
+
+} // namespace sonvela::edstr

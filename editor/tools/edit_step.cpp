@@ -1,0 +1,64 @@
+// The editing-step helper.
+#include "editor/tools/edit_step.h"
+
+#include "graphic/const_view.h"
+#include "editor/tools/shell.h"
+#include "graphic/construction.h"
+
+namespace sonvela {
+
+namespace {
+
+void markModified(TStepKind Kind)
+{
+  ProjectChanged = true;
+  if (CurrentConstruction == nullptr) return;
+  if (Kind == TStepKind::Sizes)
+    CurrentConstruction->FParametrs.FSizesModified = true;
+  else
+    CurrentConstruction->FParametrs.SetModified(true);
+}
+
+void invalidate() noexcept
+{
+  if (ConstView == nullptr) return;
+  try {
+    ConstView->Invalidate();
+  } catch (...) {
+  }
+}
+
+} // namespace
+
+TEditStep::TEditStep(std::unique_ptr<TUndoElem> Entry, TStepKind Kind) : FKind(Kind)
+{
+  undoHistory().Add(std::move(Entry));
+  FDepth = undoHistory().Count();
+}
+
+void TEditStep::Commit()
+{
+  FCommitted = true;
+  markModified(FKind);
+}
+
+TEditStep::~TEditStep()
+{
+  if (!FCommitted && undoHistory().Count() == FDepth) {
+    try {
+      undoHistory().Undo();
+    } catch (...) {
+      // The entry has left the history; what it could not restore stays as it is.
+    }
+  }
+  invalidate();
+}
+
+void RecordStep(std::unique_ptr<TUndoElem> Entry, TStepKind Kind)
+{
+  undoHistory().Add(std::move(Entry));
+  markModified(Kind);
+  invalidate();
+}
+
+} // namespace sonvela

@@ -1,0 +1,384 @@
+// The editor's root context, mode loop, window commands and section list commands.
+#include "editor/tools/main_cntx.h"
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "editor/tools/modes.h"
+#include "editor/tools/pointing.h"
+#include "editor/tools/strings.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/undo.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace sonvela {
+
+TMainCNTX* MainCNTX = nullptr;
+
+namespace {
+
+// Section commands waiting for the mode loop, oldest first.
+std::deque<std::function<void()>> gSectionCommands;
+
+void queueSectionCommand(std::function<void()> Command)
+{
+  gSectionCommands.push_back(std::move(Command));
+  // Ends the running mode (and every tool inside it); RezimAction stays, so the same mode
+  // starts again after the command.
+  CNTXExceptionHook(ERezim());
+}
+
+void invalidateView()
+{
+  if (ConstView != nullptr) ConstView->Invalidate();
+}
+
+// Makes the window and the view for one run and takes them down, view first, whatever way
+// the run ends.
+class TEditorPartsScope {
+public:
+  explicit TEditorPartsScope(const TEditorFactory& Factory) : FParts(Factory())
+  {
+    SONVELA_ASSERT(FParts.Window && FParts.View);
+    EditorShell = FParts.Window.get();
+    ConstView = FParts.View.get();
+  }
+  ~TEditorPartsScope()
+  {
+    ConstView = nullptr;
+    FParts.View.reset();
+    EditorShell = nullptr;
+    FParts.Window.reset();
+  }
+  TEditorPartsScope(const TEditorPartsScope&) = delete;
+  TEditorPartsScope& operator=(const TEditorPartsScope&) = delete;
+
+private:
+  TEditorParts FParts;
+};
+
+// Runs Body; whatever way it ends, Cleanup runs after it.
+template <class B, class C>
+void protectedRun(B&& Body, C&& Cleanup)
+{
+  try {
+    Body();
+  } catch (...) {
+    Cleanup();
+    throw;
+  }
+  Cleanup();
+}
+
+} // namespace
+
+// ---- root context ----
+
+TMainCNTX::TMainCNTX()
+{
+  SetEvent(TCNTXEvent::Paint, &TMainCNTX::PaintBackground);
+}
+
+void TMainCNTX::PaintBackground()
+{
+  if (ConstView != nullptr) ConstView->ClearBackground();
+}
+
+void TMainCNTX::Run(const TEditorFactory& Factory)
+{
+  TEditorPartsScope parts(Factory);
+  TDrawCoordCNTX coord;
+  coord.InsertBelow(this);
+  TNetProectorCNTX grid;
+  grid.InsertAbove(this);
+  shell().RefreshSectionList();
+  protectedRun(
+      [this] {
+        ResetRezim();
+        if (CurrentConstruction != nullptr) CurrentConstruction->FParametrs.FSnapOrigin = true;
+        shell().ShowEditor();
+        shell().LayoutPanels();
+        AutoScaleReported();
+        ResetActions();
+        shell().ShowToolBar(TToolBar::RezimBar, true);
+        for (;;) {
+          try {
+            RunCNTX<TEditComplexCNTX>();
+          } catch (const ERezim&) {
+          } catch (const EUndo&) {
+            UndoStep();
+          } catch (const ESetRegionSize&) {
+            shell().ShowRegionSizeDialog();
+          } catch (const EQuit&) {
+            break;
+          }
+        }
+      },
+      [] {
+        try {
+          shell().CloseHelpWindows();
+        } catch (...) {
+          // Help windows left open are no reason to keep the editor.
+        }
+      });
+  // The observers, the view and the window go in reverse order of their making.
+}
+
+// ---- mode loop ----
+
+void TEditComplexCNTX::Execute()
+{
+  shell().ShowToolBar(TToolBar::EditComplexBar, true);
+  protectedRun(
+      [this] {
+        for (;;) {
+          ApplySectionCommands();
+          if (EditorSections == nullptr || EditorSections->Count() == 0 || CurrentConstruction == nullptr)
+            RezimAction = TAction::AcNone;
+          for (TAction mode : {TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc})
+            shell().SetActionChecked(mode, RezimAction == mode);
+          shell().LayoutPanels();
+          try {
+            switch (RezimAction) {
+            case TAction::AcNone: RunCNTX<TEditEmptyCNTX>(); break;
+            case TAction::AcEditConst: RunCNTX<TEditConstCNTX>(); break;
+            case TAction::AcEditSize: RunCNTX<TEditSizeCNTX>(); break;
+            case TAction::AcCalc: RunCNTX<TCalcConstCNTX>(); break;
+            default: SONVELA_ASSERT(false && "unknown mode");
+            }
+          } catch (const ERezim&) {
+          } catch (const EUndo&) {
+            UndoStep();
+          }
+        }
+      },
+      [] { shell().ShowToolBar(TToolBar::EditComplexBar, false); });
+}
+
+void StartEditor(TConstructionList& Sections, const TEditorFactory& Factory)
+{
+  Sections.EnsureSection();
+  gSectionCommands.clear();
+  EditorSections = &Sections;
+  auto root = std::make_unique<TMainCNTX>();
+  root->InsertBelow(nullptr);
+  MainCNTX = root.get();
+  protectedRun([&] { root->Run(Factory); },
+               [&] {
+                 MainCNTX = nullptr;
+                 root.reset();
+                 EditorSections = nullptr;
+                 gSectionCommands.clear();
+                 // An event stored but never raised belongs to the editor that has ended.
+                 PendingEvent.reset();
+               });
+}
+
+// ---- window commands ----
+
+namespace {
+
+void toggleChoice(TAction& Choice, TAction Action)
+{
+  Choice = Choice == Action ? TAction::AcNone : Action;
+}
+
+} // namespace
+
+void AcRezimExecute(TAction Action)
+{
+  toggleChoice(RezimAction, Action);
+  if (EditorShell != nullptr)
+    for (TAction mode : {TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc})
+      EditorShell->SetActionChecked(mode, RezimAction == mode);
+  CNTXExceptionHook(ERezim());
+}
+
+void AcEditConstExecute(TAction Action)
+{
+  toggleChoice(EditConstAction, Action);
+  CNTXExceptionHook(EEditConst());
+}
+
+void AcEditSizeExecute(TAction Action)
+{
+  toggleChoice(EditSizeAction, Action);
+  CNTXExceptionHook(EEditSize());
+}
+
+void AcFieldExecute(TAction Action)
+{
+  toggleChoice(FieldAction, Action);
+  CNTXExceptionHook(EField());
+}
+
+void AcUndoExecute()
+{
+  CNTXExceptionHook(EUndo());
+}
+
+void AcRegionSizeExecute()
+{
+  CNTXExceptionHook(ESetRegionSize());
+}
+
+void AcQuitExecute()
+{
+  CNTXExceptionHook(EQuit());
+}
+
+void ResetRezim()
+{
+  RezimAction = TAction::AcNone;
+  shell().ReleaseButtons(TToolBar::EditComplexBar);
+}
+
+void ResetSizeTool()
+{
+  EditSizeAction = TAction::AcNone;
+  shell().ReleaseButtons(TToolBar::EditSizeBar);
+}
+
+void UndoStep()
+{
+  if (!undoHistory().IsEmpty()) ProjectChanged = true;
+  try {
+    undoHistory().Undo();
+  } catch (const EError& e) {
+    // An entry of another section, or one that no longer fits: it is gone from the history,
+    // the drawing is as it was, and the user is told.
+    shell().ShowError(std::string(strings::ErrUndoFailed) + e.what());
+  }
+  invalidateView();
+}
+
+// ---- section list ----
+
+void SectionSelectCommand(int Index)
+{
+  queueSectionCommand([Index] {
+    if (EditorSections == nullptr || Index < 0 || Index >= EditorSections->Count()) return;
+    CurrentConstruction = (*EditorSections)[Index];
+    shell().SelectSection(Index);
+    ShowCurrentSection();
+  });
+}
+
+void SectionAddCommand(const std::string& Name)
+{
+  if (Name.empty()) return;
+  queueSectionCommand([Name] {
+    if (EditorSections == nullptr) return;
+    ProjectChanged = true;
+    EditorSections->AddSection(Name);
+    shell().RefreshSectionList();
+    for (int i = 0; i < EditorSections->Count(); ++i)
+      if ((*EditorSections)[i]->FName == Name) {
+        shell().SelectSection(i);
+        break;
+      }
+    ShowCurrentSection();
+  });
+}
+
+void SectionDeleteCommand(int Index)
+{
+  queueSectionCommand([Index] {
+    if (EditorSections == nullptr || Index < 0 || Index >= EditorSections->Count()) return;
+    ProjectChanged = true;
+    const bool wasCurrent = (*EditorSections)[Index] == CurrentConstruction;
+    if (wasCurrent) CurrentConstruction = nullptr;
+    EditorSections->DeleteSection(Index);
+    const int n = EditorSections->Count();
+    if (n == 0) {
+      // The editor stays open on an empty list: no mode, no tool, a white drawing.
+      CurrentConstruction = nullptr;
+      EditConstAction = TAction::AcNone;
+      RezimAction = TAction::AcNone;
+      shell().RefreshSectionList();
+      ShowCurrentSection();
+      return;
+    }
+    const int next = std::min(Index, n - 1);
+    CurrentConstruction = (*EditorSections)[next];
+    shell().RefreshSectionList();
+    shell().SelectSection(next);
+    ShowCurrentSection();
+  });
+}
+
+void SectionRenameCommand(int Index, const std::string& Name)
+{
+  if (EditorSections == nullptr || Index < 0 || Index >= EditorSections->Count()) return;
+  if ((*EditorSections)[Index]->FName != Name) ProjectChanged = true;
+  (*EditorSections)[Index]->FName = Name;
+  shell().RefreshSectionList();
+}
+
+void ApplySectionCommands()
+{
+  while (!gSectionCommands.empty()) {
+    auto command = std::move(gSectionCommands.front());
+    gSectionCommands.pop_front();
+    command();
+  }
+}
+
+void ShowCurrentSection()
+{
+  if (ConstView == nullptr) return;
+  if (CurrentConstruction == nullptr) {
+    ConstView->UpdateScale();
+    ConstView->Invalidate();
+    return;
+  }
+  TConstParametrs& p = CurrentConstruction->FParametrs;
+  p.FSnapOrigin = true;
+  const auto* found = std::find(ScaleDenominators.begin(), ScaleDenominators.end(), p.FScale);
+  if (found != ScaleDenominators.end()) {
+    ConstView->SetScaleIndex(static_cast<int>(found - ScaleDenominators.begin()));
+  } else {
+    AutoScaleReported();
+  }
+  ConstView->Invalidate();
+}
+
+// ---- scale and region ----
+
+void AutoScaleReported()
+{
+  try {
+    constView().AutoScale();
+  } catch (const EAutoScale& e) {
+    shell().ShowError(e.what());
+  }
+}
+
+void RegionAutoSize()
+{
+  if (CurrentConstruction == nullptr) return;
+  TConstParametrs& p = CurrentConstruction->FParametrs;
+  const TRect b = p.GetBounds();
+  const std::int32_t w =
+      b.Left < b.Right ? roundToInt((double(b.Right) - double(b.Left)) * 1.1) : EmptyRegionWidth;
+  const std::int32_t h =
+      b.Top < b.Bottom ? roundToInt((double(b.Bottom) - double(b.Top)) * 1.1) : EmptyRegionHeight;
+  p.SetRegionSize(w, h, ConstView != nullptr ? ConstView->FGridStep : 0);
+  ProjectChanged = true;
+  invalidateView();
+}
+
+void ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height)
+{
+  if (CurrentConstruction == nullptr) return;
+  TConstParametrs& p = CurrentConstruction->FParametrs;
+  ProjectChanged = true;
+  p.FUnit = Unit;
+  p.SetRegionSize(Width, Height, ConstView != nullptr ? ConstView->FGridStep : 0);
+  AutoScaleReported();
+  invalidateView();
+}
+
+} // namespace sonvela

@@ -1,0 +1,305 @@
+// Pointing contexts: observers, section painter, point waiter, highlights, idle modes.
+#include "editor/tools/pointing.h"
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "editor/tools/actions.h"
+#include "editor/tools/shell.h"
+#include "editor/tools/strings.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+
+#include <cmath>
+
+namespace sonvela {
+
+namespace {
+
+// A highlight paints only while there is a section and a view to paint on.
+bool canHighlight()
+{
+  return ConstView != nullptr && CurrentConstruction != nullptr;
+}
+
+} // namespace
+
+// ---- observers and the section painter ----
+
+TDrawCoordCNTX::TDrawCoordCNTX()
+{
+  SetEvent(TCNTXEvent::PointMove, &TDrawCoordCNTX::PointMove);
+}
+
+void TDrawCoordCNTX::PointMove()
+{
+  if (EditorShell != nullptr && ConstView != nullptr && CurrentConstruction != nullptr) {
+    EditorShell->SetPanelText(TPanel::XPanel, ConstView->XText(EventPoint.X));
+    EditorShell->SetPanelText(TPanel::YPanel, ConstView->YText(EventPoint.Y));
+  }
+  PassDown();
+}
+
+TNetProectorCNTX::TNetProectorCNTX()
+{
+  SetEvent(TCNTXEvent::PointMove, &TNetProectorCNTX::PointMove);
+  SetEvent(TCNTXEvent::Paint, &TNetProectorCNTX::Paint);
+}
+
+void TNetProectorCNTX::PointMove()
+{
+  if (ConstView != nullptr && ConstView->FSnapToGrid && CurrentConstruction != nullptr &&
+      ConstView->FGridStep > 0) {
+    const TRect& region = CurrentConstruction->FParametrs.FRegion;
+    const std::int32_t g = ConstView->FGridStep;
+    // The quotient in floating point, halves to the even multiple, the sums checked.
+    auto snap = [g](std::int32_t v, std::int32_t origin) {
+      const std::int64_t steps = roundToInt((double(v) - double(origin)) / g);
+      return roundToInt(double(checkedAdd64(origin, checkedMul64(steps, g))));
+    };
+    EventPoint.X = snap(EventPoint.X, region.Left);
+    EventPoint.Y = snap(EventPoint.Y, region.Top);
+  }
+  PassDown();
+}
+
+void TNetProectorCNTX::Paint()
+{
+  PassDown();
+  if (ConstView != nullptr && CurrentConstruction != nullptr) ConstView->PaintGrid();
+}
+
+TDrawConstCNTX::TDrawConstCNTX()
+{
+  SetEvent(TCNTXEvent::Paint, &TDrawConstCNTX::Paint);
+}
+
+void TDrawConstCNTX::Paint()
+{
+  PassDown();
+  // A deleted last section leaves nothing to paint but the white background.
+  if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+  TConstruction& c = *CurrentConstruction;
+  c.FElements.DrawAll(*ConstView);
+  c.FSizes.DrawAll(*ConstView);
+  if (RezimAction == TAction::AcCalc) {
+    c.PaintFields(*ConstView);
+    c.FMarkers.DrawAll(*ConstView);
+  }
+}
+
+// ---- waiting for a point ----
+
+TInputPointCNTX::TInputPointCNTX()
+{
+  SetEvent(TCNTXEvent::Click, &TInputPointCNTX::Input);
+  SetEvent(TCNTXEvent::Finish, &TInputPointCNTX::Input);
+  SetEvent(TCNTXEvent::DblClick, &TInputPointCNTX::Input);
+}
+
+void TInputPointCNTX::Input()
+{
+  FDone = true;
+  FEvent = CurrentEvent;
+}
+
+TCNTXEvent TInputPointCNTX::WaitInput()
+{
+  FDone = false;
+  while (!FDone) WaitEvent();
+  return FEvent;
+}
+
+TCNTXEvent WaitPoint(TCNTX* Context)
+{
+  TInputPointCNTX waiter;
+  waiter.InsertAbove(Context);
+  return waiter.WaitInput();  // the waiter leaves the stack with its destructor
+}
+
+// ---- highlights ----
+
+THilightPointCNTX::THilightPointCNTX(TPoint Point) : FPoint(Point)
+{
+  SetEvent(TCNTXEvent::PointMove, &THilightPointCNTX::PointMove);
+  SetEvent(TCNTXEvent::Paint, &THilightPointCNTX::Paint);
+}
+
+void THilightPointCNTX::Draw()
+{
+  if (canHighlight()) ConstView->DrawMark(FPoint);
+}
+
+void THilightPointCNTX::Locate()
+{
+  FPoint = EventPoint;
+}
+
+void THilightPointCNTX::Update()
+{
+  Erase();
+  Locate();
+  Draw();
+}
+
+void THilightPointCNTX::PointMove()
+{
+  Update();
+  PassDown();
+}
+
+void THilightPointCNTX::Paint()
+{
+  PassDown();
+  Draw();
+}
+
+void eraseHighlight(THilightPointCNTX& H) noexcept
+{
+  try {
+    H.Erase();
+  } catch (...) {
+    // The picture may keep a trace until the next repaint; the stack must not keep the
+    // highlight. Ask for that repaint.
+    if (ConstView != nullptr) {
+      try {
+        ConstView->Invalidate();
+      } catch (...) {
+      }
+    }
+  }
+}
+
+void THilightNearestNodeCNTX::Draw()
+{
+  if (FNode != nullptr && canHighlight()) ConstView->DrawMark(FNode->FPoint);
+}
+
+bool THilightNearestNodeCNTX::Accept(const TNode*) const
+{
+  return true;
+}
+
+void THilightNearestNodeCNTX::Update()
+{
+  if (CurrentConstruction == nullptr) return;
+  TNode* n = CurrentConstruction->FNodes.NodeNearest(
+      EventPoint, [this](const TNode* candidate) { return Accept(candidate); });
+  if (n != FNode) {
+    Erase();
+    FNode = n;
+    Locate();
+    Draw();
+  }
+  if (FNode != nullptr) EventPoint = FNode->FPoint;
+}
+
+void THilightNearestElementCNTX::Draw()
+{
+  if (FElement != nullptr && canHighlight()) FElement->DrawSelected(*ConstView);
+}
+
+bool THilightNearestElementCNTX::Accept(const TElement*) const
+{
+  return true;
+}
+
+void THilightNearestElementCNTX::Update()
+{
+  if (CurrentConstruction == nullptr) return;
+  TElement* e = CurrentConstruction->FElements.ElementNearest(
+      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+  if (e != FElement) {
+    Erase();
+    FElement = e;
+    Draw();
+  }
+}
+
+void THilightSourceCNTX::Draw()
+{
+  if (FElement != nullptr && FEdgeNode != nullptr && canHighlight())
+    FElement->DrawSelectedEdge(*ConstView, FEdgeNode);
+}
+
+void THilightSourceCNTX::Erase()
+{
+  Draw();
+}
+
+bool THilightSourceCNTX::Accept(const TElement* Candidate) const
+{
+  return dynamic_cast<const TPlaneElement*>(Candidate) != nullptr;
+}
+
+void THilightSourceCNTX::Update()
+{
+  if (CurrentConstruction == nullptr) return;
+  TElement* e = CurrentConstruction->FElements.ElementNearest(
+      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+  TNode* n = e != nullptr ? e->NearestEdgeNode(EventPoint) : nullptr;
+  if (n == FEdgeNode && e == FElement) return;
+  Erase();
+  FElement = e;
+  FEdgeNode = n;
+  Draw();
+}
+
+bool THilightRibbonCNTX::Accept(const TElement* Candidate) const
+{
+  return dynamic_cast<const TPolygon*>(Candidate) != nullptr &&
+         dynamic_cast<const TSpectatorLine*>(Candidate) == nullptr;
+}
+
+THilightTwoLinesCNTX::THilightTwoLinesCNTX(TPoint Point) : THilightPointCNTX(Point) {}
+
+THilightTwoLinesCNTX::THilightTwoLinesCNTX(TPoint Point, TPoint Anchor1)
+  : THilightPointCNTX(Point), FAnchor1(Anchor1), FShowFirst(true)
+{
+}
+
+THilightTwoLinesCNTX::THilightTwoLinesCNTX(TPoint Point, TPoint Anchor2, TPoint Anchor1)
+  : THilightPointCNTX(Point), FAnchor1(Anchor1), FAnchor2(Anchor2), FShowFirst(true), FShowSecond(true)
+{
+}
+
+THilightTwoLinesCNTX::~THilightTwoLinesCNTX()
+{
+  if (EditorShell != nullptr) ClearDelta();
+}
+
+void THilightTwoLinesCNTX::Draw()
+{
+  if (!canHighlight()) return;
+  ConstView->DrawMark(FPoint);
+  if (FShowFirst) {
+    ConstView->DrawLine(FAnchor1, FPoint, clRed);
+    if (FShowSecond) ConstView->DrawLine(FPoint, FAnchor2, clRed);
+  }
+}
+
+void THilightTwoLinesCNTX::Locate()
+{
+  FPoint = EventPoint;
+  if (FShowFirst && EditorShell != nullptr && ConstView != nullptr && CurrentConstruction != nullptr)
+    ShowDelta(FPoint, FAnchor1);
+}
+
+// ---- idle modes ----
+
+void TEmptyCNTX::Execute()
+{
+  SetPrompt(strings::PromptChooseRezim);
+  for (;;) WaitEvent();
+}
+
+void TEditEmptyCNTX::Execute()
+{
+  if (ConstView != nullptr) ConstView->Invalidate();
+  shell().ShowHotHelp("");
+  TDrawConstCNTX painter;
+  painter.InsertAbove(this);
+  SetPrompt(strings::PromptChooseRezim);
+  for (;;) WaitEvent();
+}
+
+} // namespace sonvela

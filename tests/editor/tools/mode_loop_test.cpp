@@ -1,0 +1,314 @@
+// The editor's root context and mode loop driven end to end by a script: modes, undo, region,
+// sections, leaving.
+#include "support/editor_fixture.h"
+
+#include "editor/tools/actions.h"
+#include "editor/tools/modes.h"
+#include "editor/tools/pointing.h"
+#include "graphic/section_generator.h"
+#include "graphic/undo.h"
+
+#include <gmock/gmock.h>
+
+namespace sonvela::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(EditorTest, OpensWithNoModeAndLeavesNothingBehind)
+{
+  AddSection("Продольный");
+  std::vector<std::string> types;
+  Check([&] { types = stackTypes(); });
+  Quit();
+  RunEditor();
+  EXPECT_THAT(types, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TEditEmptyCNTX",
+                                 "TDrawConstCNTX", "TNetProectorCNTX"));
+  EXPECT_TRUE(Log.Shown);
+  EXPECT_TRUE(Log.Destroyed);
+  EXPECT_EQ(Log.HelpClosed, 1);
+  EXPECT_EQ(Log.Panels[TPanel::PromptPanel], "Выберите режим работы");
+  EXPECT_TRUE(Log.BarVisible[TToolBar::RezimBar]);
+  EXPECT_FALSE(Log.BarVisible[TToolBar::EditComplexBar]);
+  EXPECT_EQ(ConstView, nullptr);
+  EXPECT_EQ(EditorShell, nullptr);
+  EXPECT_EQ(MainCNTX, nullptr);
+}
+
+TEST_F(EditorTest, ProjectWithoutSectionsGetsOne)
+{
+  Quit();
+  RunEditor();
+  ASSERT_EQ(Sections.Count(), 1);
+  EXPECT_EQ(Sections[0]->FName, "БезНазвания");
+  EXPECT_THAT(Log.ListItems, ElementsAre("БезНазвания"));
+}
+
+TEST_F(EditorTest, EditorStartsAtTheFinestScaleThatFits)
+{
+  // 50 m x 20 m in a 632 x 350 client area at 96 ppi: 1:300 is too fine, 1:500 fits.
+  TConstruction& s = AddSection("Разрез");
+  s.FParametrs.SetRegionSize(50000, 20000);
+  Quit();
+  RunEditor();
+  EXPECT_EQ(s.FParametrs.FScale, 500);
+  EXPECT_TRUE(s.FParametrs.FSnapOrigin);
+}
+
+// Each mode: its context with the section painter directly below it, its tool bar, the grid.
+struct TModeCase {
+  TAction Action;
+  const char* Context;
+  TToolBar Bar;
+  bool Grid;
+};
+
+class ModeTest : public EditorTest, public ::testing::WithParamInterface<TModeCase> {};
+
+TEST_P(ModeTest, ChoosingAModeRunsItAndChoosingItAgainReturnsToNoMode)
+{
+  const TModeCase m = GetParam();
+  AddSection("Разрез");
+  std::vector<std::string> inMode, afterAgain;
+  bool barShown = false, gridOn = false, snapOn = false, checked = false;
+  Pump.Command([&] { AcRezimExecute(m.Action); });
+  Check([&] {
+    inMode = stackTypes();
+    barShown = Log.BarVisible[m.Bar];
+    gridOn = constView().FGridVisible;
+    snapOn = constView().FSnapToGrid;
+    checked = Log.Checked[m.Action];
+  });
+  Pump.Command([&] { AcRezimExecute(m.Action); });
+  Check([&] {
+    afterAgain = stackTypes();
+    EXPECT_FALSE(Log.BarVisible[m.Bar]);
+    EXPECT_FALSE(constView().FGridVisible);
+    EXPECT_FALSE(constView().FSnapToGrid);
+    EXPECT_FALSE(Log.Checked[m.Action]);
+    EXPECT_EQ(RezimAction, TAction::AcNone);
+  });
+  Quit();
+  RunEditor();
+  EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
+                                  m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
+  EXPECT_TRUE(barShown);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(gridOn, m.Grid);
+  EXPECT_EQ(snapOn, m.Grid);
+  EXPECT_THAT(afterAgain, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TEditEmptyCNTX",
+                                      "TDrawConstCNTX", "TNetProectorCNTX"));
+  EXPECT_TRUE(Log.ListEnabled);
+}
+
+TEST_P(ModeTest, UndoTakesBackOneStepAndTheModeStays)
+{
+  const TModeCase m = GetParam();
+  TConstruction& s = AddSection("Разрез");
+  TSectionBuilder b(s);
+  b.Wall({{0, 0}, {1000, 0}});
+  undoHistory().Add(std::make_unique<TUndoInputElem>(0));
+  b.Wall({{0, 1000}, {1000, 1000}});
+  undoHistory().Add(std::make_unique<TUndoInputElem>(1));
+  Pump.Command([&] { AcRezimExecute(m.Action); });
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    EXPECT_EQ(s.FElements.Count(), 1);
+    EXPECT_EQ(RezimAction, m.Action);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+  });
+  Pump.Command(AcUndoExecute);
+  Pump.Command(AcUndoExecute);  // an empty history: nothing happens
+  Check([&] {
+    EXPECT_EQ(s.FElements.Count(), 0);
+    EXPECT_EQ(RezimAction, m.Action);
+  });
+  Quit();
+  RunEditor();
+  EXPECT_TRUE(Log.Errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModeTest,
+                         ::testing::Values(TModeCase{TAction::AcEditConst, "TEditConstCNTX", TToolBar::EditConstBar, true},
+                                           TModeCase{TAction::AcEditSize, "TEditSizeCNTX", TToolBar::EditSizeBar, true},
+                                           TModeCase{TAction::AcCalc, "TCalcConstCNTX", TToolBar::EditFieldBar, false}));
+
+TEST_F(EditorTest, ModesKeepTheirStateAcrossSwitches)
+{
+  TConstruction& s = AddSection("Разрез");
+  Pump.Command([] { AcRezimExecute(TAction::AcEditSize); });
+  Check([&] {
+    EXPECT_FALSE(s.FDoubleArrows);
+    EXPECT_TRUE(Log.SizeMenu);
+  });
+  // Another mode ends the dimension mode: arrows and menu are back.
+  Pump.Command([] { AcRezimExecute(TAction::AcCalc); });
+  Check([&] {
+    EXPECT_TRUE(s.FDoubleArrows);
+    EXPECT_FALSE(Log.SizeMenu);
+    EXPECT_FALSE(Log.ListEnabled);
+    EXPECT_FALSE(Log.Checked[TAction::AcEditSize]);
+    EXPECT_TRUE(Log.Checked[TAction::AcCalc]);
+  });
+  // A tool command of another mode only starts a new turn of the calculation mode.
+  Pump.Command([] { AcEditConstExecute(TAction::AcDelElem); });
+  Check([] { EXPECT_TRUE(onStack<TCalcConstCNTX>()); });
+  Quit();
+  RunEditor();
+  EXPECT_TRUE(Log.ListEnabled);
+  EXPECT_EQ(EditConstAction, TAction::AcDelElem);
+}
+
+TEST_F(EditorTest, UndoOfAStepOfAnotherSectionIsReportedAndTheEditorGoesOn)
+{
+  TConstruction& first = AddSection("Первый");
+  TSectionBuilder(first).Wall({{0, 0}, {1000, 0}});
+  undoHistory().Add(std::make_unique<TUndoInputElem>(0));
+  AddSection("Второй");
+  CurrentConstruction = &first;
+  Pump.Command([] { SectionSelectCommand(1); });
+  Pump.Command(AcUndoExecute);
+  Check([&] { EXPECT_TRUE(onStack<TEditEmptyCNTX>()); });
+  Quit();
+  RunEditor();
+  ASSERT_EQ(Log.Errors.size(), 1u);
+  EXPECT_EQ(first.FElements.Count(), 1);
+}
+
+TEST_F(EditorTest, RegionSizeDialogAcceptedAutoScales)
+{
+  TConstruction& s = AddSection("Разрез");
+  s.FParametrs.SetRegionSize(500000, 200000);
+  Log.RegionDialog = [] {
+    ApplyRegionSize(luMetre, 50000, 20000);
+    return true;
+  };
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Pump.Command(AcRegionSizeExecute);
+  Check([&] {
+    EXPECT_EQ(s.FParametrs.FRegionWidth, 50000);
+    EXPECT_EQ(s.FParametrs.FScale, 500);
+    // The dialog ended the mode's run; the same mode runs again.
+    EXPECT_TRUE(onStack<TEditConstCNTX>());
+  });
+  Quit();
+  RunEditor();
+  EXPECT_EQ(Log.RegionDialogs, 1);
+}
+
+TEST_F(EditorTest, RegionAutoSizeOfAnEmptyAndOfADrawnSection)
+{
+  TConstruction& empty = AddSection("Пустой");
+  TConstruction& drawn = AddSection("Зал");
+  TSectionBuilder(drawn).Wall({{-10000, 0}, {30000, 0}, {30000, 12000}});
+  Check([&] {
+    CurrentConstruction = &empty;
+    RegionAutoSize();
+    CurrentConstruction = &drawn;
+    RegionAutoSize();
+  });
+  Quit();
+  RunEditor();
+  EXPECT_EQ(empty.FParametrs.FRegionWidth, 1500000);
+  EXPECT_EQ(empty.FParametrs.FRegionHeight, 1000000);
+  EXPECT_EQ(drawn.FParametrs.FRegionWidth, 44000);
+  EXPECT_EQ(drawn.FParametrs.FRegionHeight, 13200);
+}
+
+TEST_F(EditorTest, RegionTooLargeForEveryScaleIsReportedAndTheScaleStays)
+{
+  TConstruction& s = AddSection("Разрез");
+  s.FParametrs.SetRegionSize(50000, 20000);
+  Check([&] { ApplyRegionSize(luMetre, 10000000, 10000000); });
+  Check([&] { ApplyRegionSize(luMetre, 9000000, 9000000); });
+  Quit();
+  RunEditor();
+  // 10 km fits no scale of the table: reported once, the scale of 9 km stays untouched.
+  ASSERT_EQ(Log.Errors.size(), 1u);
+  EXPECT_EQ(s.FParametrs.FRegionWidth, 9000000);
+  EXPECT_EQ(s.FParametrs.FScale, 100000);
+}
+
+TEST_F(EditorTest, SectionListAddRenameSelectDelete)
+{
+  TConstruction& a = AddSection("А");
+  AddSection("Б");
+  CurrentConstruction = &a;
+  Pump.Command([] { SectionAddCommand(""); });  // an empty name adds nothing
+  Pump.Command([] { SectionAddCommand("А"); });
+  Check([&] {
+    EXPECT_THAT(Log.ListItems, ElementsAre("А", "Б", "А"));
+    EXPECT_EQ(CurrentConstruction, Sections[2]);
+    EXPECT_EQ(Log.Selected, 0);  // the first item of that name
+  });
+  Check([] { SectionRenameCommand(2, "В"); });
+  Pump.Command([] { SectionSelectCommand(1); });
+  Check([&] { EXPECT_EQ(CurrentConstruction, Sections[1]); });
+  Pump.Command([] { SectionDeleteCommand(1); });
+  Check([&] {
+    EXPECT_THAT(Log.ListItems, ElementsAre("А", "В"));
+    EXPECT_EQ(CurrentConstruction, Sections[1]);
+    EXPECT_EQ(Log.Selected, 1);
+  });
+  Pump.Command([] { SectionDeleteCommand(1); });
+  Check([&] {
+    EXPECT_EQ(CurrentConstruction, Sections[0]);
+    EXPECT_EQ(Log.Selected, 0);
+  });
+  Quit();
+  RunEditor();
+  EXPECT_EQ(Sections.Count(), 1);
+}
+
+TEST_F(EditorTest, DeletingTheLastSectionKeepsTheEditorOpenAndAddWorks)
+{
+  AddSection("Единственный");
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Pump.Command([] { AcEditConstExecute(TAction::AcInputPolyline); });
+  Pump.Command([] { SectionDeleteCommand(0); });
+  Check([&] {
+    EXPECT_EQ(CurrentConstruction, nullptr);
+    EXPECT_TRUE(Log.ListItems.empty());
+    EXPECT_FALSE(Log.BarEnabled[TToolBar::EditComplexBar]);
+    EXPECT_FALSE(Log.BarEnabled[TToolBar::EditConstBar]);
+    EXPECT_EQ(RezimAction, TAction::AcNone);
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_TRUE(onStack<TEditEmptyCNTX>());
+    EXPECT_EQ(fakeShell().Surface.BoxW, 0);
+  });
+  // Nothing to paint, point at or choose while the list is empty.
+  Pump.Paint().MoveTo({100, 100}).Click();
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Check([] { EXPECT_TRUE(onStack<TEditEmptyCNTX>()); });
+  Pump.Command(AcUndoExecute);
+  Pump.Command([] { SectionAddCommand("Новый"); });
+  Check([&] {
+    ASSERT_EQ(Sections.Count(), 1);
+    EXPECT_EQ(CurrentConstruction, Sections[0]);
+    EXPECT_TRUE(Log.BarEnabled[TToolBar::EditConstBar]);
+    EXPECT_GT(fakeShell().Surface.BoxW, 0);
+  });
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Check([] { EXPECT_TRUE(onStack<TEditConstCNTX>()); });
+  Quit();
+  RunEditor();
+  EXPECT_TRUE(Log.Errors.empty());
+}
+
+TEST_F(EditorTest, AnErrorOfACommandIsReportedAndTheModeGoesOn)
+{
+  AddSection("Разрез");
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Pump.Command([] { throw std::logic_error("сбой"); });  // reported by the hook, editor goes on
+  Check([] { EXPECT_TRUE(onStack<TEditConstCNTX>()); });
+  Quit();
+  std::string reported;
+  const TErrorReporter previous = setErrorReporter([&](const std::string& t) { reported = t; });
+  RunEditor();
+  setErrorReporter(previous);
+  EXPECT_EQ(reported, "сбой");
+  EXPECT_FALSE(Log.BarVisible[TToolBar::EditConstBar]);
+}
+
+} // namespace
+} // namespace sonvela::testing

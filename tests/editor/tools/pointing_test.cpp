@@ -1,0 +1,232 @@
+// Pointing contexts in the running editor: grid snapping, node snapping in the panels, the
+// point waiter, highlights that draw and erase in pairs.
+#include "support/editor_fixture.h"
+
+#include "editor/tools/actions.h"
+#include "editor/tools/modes.h"
+#include "editor/tools/pointing.h"
+#include "graphic/section_generator.h"
+
+#include <gmock/gmock.h>
+
+namespace sonvela::testing {
+namespace {
+
+// A tool for the tests: places highlight H, waits for one pick and keeps what it saw.
+template <class H>
+struct TPickTool : TExecuteCNTX {
+  static inline TCNTXEvent Ended{};
+  static inline TNode* Node = nullptr;
+  static inline TElement* Element = nullptr;
+  static inline TPoint Point{};
+  void Execute() override
+  {
+    THilight<H> h(this);
+    Ended = WaitPoint(this);
+    if constexpr (requires { h->FNode; }) Node = h->FNode;
+    if constexpr (requires { h->FElement; }) Element = h->FElement;
+    Point = h->FPoint;
+  }
+};
+
+// Runs a pick tool above the running mode, as a tool of the mode would be run.
+template <class Tool>
+void runTool()
+{
+  for (TCNTX* c : CNTXList.Items())
+    if (auto* mode = dynamic_cast<TExecuteCNTX*>(c);
+        mode != nullptr && (dynamic_cast<TEmptyCNTX*>(c) != nullptr || dynamic_cast<TEditEmptyCNTX*>(c) != nullptr)) {
+      mode->RunCNTX<Tool>();
+      return;
+    }
+  FAIL() << "no idle mode on the stack";
+}
+
+class PointingTest : public EditorTest {
+protected:
+  PointingTest()
+  {
+    Section = &AddSection("Разрез");
+    Section->FParametrs.SetRegionSize(50000, 20000);
+  }
+  TConstruction* Section;
+};
+
+TEST_F(PointingTest, GridSnapRoundsHalfStepsToTheEvenMultipleFromTheRegionCorner)
+{
+  // 1:500 at 96 ppi: 8 pixels are 1058 model units, so the grid step is 1000.
+  std::vector<std::pair<std::string, std::string>> seen;
+  std::int32_t step = 0;
+  TRect region;
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Check([&] {
+    step = constView().FGridStep;
+    region = CurrentConstruction->FParametrs.FRegion;
+  });
+  auto moveAndLook = [&](std::int32_t dx, std::int32_t dy) {
+    Check([&, dx, dy] { EventPoint = {region.Left + dx, region.Top + dy}; });
+    Pump.Command([] { deliverEvent(TCNTXEvent::PointMove); });
+    Check([&] { seen.push_back({Log.Panels[TPanel::XPanel], Log.Panels[TPanel::YPanel]}); });
+  };
+  moveAndLook(500, 1500);   // halves: 0 and 2 steps
+  moveAndLook(2500, -500);  // halves: 2 and 0 (towards even, not away from zero)
+  moveAndLook(499, 1501);   // nearest: 0 and 2
+  Quit();
+  RunEditor();
+  ASSERT_EQ(step, 1000);
+  auto text = [&](std::int32_t v) { return lengthToStr(v); };
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].first, "X=" + text(region.Left));
+  EXPECT_EQ(seen[0].second, "Y=" + text(region.Top + 2000));
+  EXPECT_EQ(seen[1].first, "X=" + text(region.Left + 2000));
+  EXPECT_EQ(seen[1].second, "Y=" + text(region.Top));
+  EXPECT_EQ(seen[2].first, "X=" + text(region.Left));
+  EXPECT_EQ(seen[2].second, "Y=" + text(region.Top + 2000));
+}
+
+TEST_F(PointingTest, WithoutAModeThePointerIsNotSnapped)
+{
+  Pump.MoveTo({1234, 5678});
+  Quit();
+  RunEditor();
+  EXPECT_EQ(Log.Panels[TPanel::XPanel], "X=1.25");
+  EXPECT_EQ(Log.Panels[TPanel::YPanel], "Y=5.7");
+}
+
+TEST_F(PointingTest, NodeHighlightSnapsThePointerShownInThePanelsAtAnyDistance)
+{
+  TSectionBuilder b(*Section);
+  TWallPolyLine* wall = b.Wall({{1000, 2000}, {7000, 2000}});
+  using Tool = TPickTool<THilightNearestNodeCNTX>;
+  Check([] { runTool<Tool>(); });
+  // This step runs inside the tool's wait.
+  Pump.MoveTo({900000, -900000});
+  Check([&] {
+    EXPECT_EQ(Log.Panels[TPanel::XPanel], "X=7");
+    EXPECT_EQ(Log.Panels[TPanel::YPanel], "Y=2");
+  });
+  Pump.MoveTo({1200, 2100}).Click();
+  Quit();
+  RunEditor();
+  EXPECT_EQ(Tool::Ended, TCNTXEvent::Click);
+  EXPECT_EQ(Tool::Node, wall->FNodes[0]);
+}
+
+TEST_F(PointingTest, NodeHighlightOnAnEmptySectionPicksNothing)
+{
+  using Tool = TPickTool<THilightNearestNodeCNTX>;
+  Tool::Node = reinterpret_cast<TNode*>(1);
+  Check([] { runTool<Tool>(); });
+  Pump.MoveTo({100, 100}).Click();
+  Quit();
+  RunEditor();
+  EXPECT_EQ(Tool::Node, nullptr);
+}
+
+TEST_F(PointingTest, RightButtonAndDoubleClickEndAWaitAndSayWhich)
+{
+  using Tool = TPickTool<THilightPointCNTX>;
+  std::vector<TCNTXEvent> ended;
+  TPoint picked;
+  Check([] { runTool<Tool>(); });
+  Pump.MoveTo({3000, 4000}).RightRelease();
+  Check([&] {
+    ended.push_back(Tool::Ended);
+    picked = Tool::Point;
+  });
+  Check([] { runTool<Tool>(); });
+  Pump.DblClick();
+  Check([&] { ended.push_back(Tool::Ended); });
+  Quit();
+  RunEditor();
+  EXPECT_THAT(ended, ::testing::ElementsAre(TCNTXEvent::Finish, TCNTXEvent::DblClick));
+  // The pick is where the pointer last moved: the events themselves carry no position.
+  EXPECT_EQ(picked, (TPoint{3000, 4000}));
+}
+
+TEST_F(PointingTest, ElementAndEdgeHighlightsPickByTheirFilters)
+{
+  TSectionBuilder b(*Section);
+  TSpectatorLine* seats = b.Spectators({0, 0}, {10000, 0});
+  TWallPolyLine* wall = b.Wall({{0, 3000}, {10000, 3000}, {10000, 9000}});
+  using Elements = TPickTool<THilightNearestElementCNTX>;
+  using Ribbon = TPickTool<THilightRibbonCNTX>;
+  TNode* edge = nullptr;
+  Check([] { runTool<Elements>(); });
+  Pump.MoveTo({5000, 100}).Click();
+  // The ribbon offers no edge of a spectator line: the wall's nearer edge is picked.
+  Check([] { runTool<Ribbon>(); });
+  Pump.MoveTo({9900, 6000});
+  Check([&] {
+    for (TCNTX* c : CNTXList.Items())
+      if (auto* h = dynamic_cast<THilightRibbonCNTX*>(c)) edge = h->FEdgeNode;
+  });
+  Pump.Click();
+  Quit();
+  RunEditor();
+  EXPECT_EQ(Elements::Element, seats);
+  EXPECT_EQ(Ribbon::Element, wall);
+  EXPECT_EQ(edge, wall->FNodes[1]);
+}
+
+TEST_F(PointingTest, RubberBandShowsTheDistanceToItsAnchorAndClearsItWhenDone)
+{
+  struct TBandTool : TExecuteCNTX {
+    void Execute() override
+    {
+      THilight<THilightTwoLinesCNTX> h(this, TPoint{0, 0}, TPoint{1000, 1000});
+      WaitPoint(this);
+    }
+  };
+  std::string dx, dy;
+  Check([] { runTool<TBandTool>(); });
+  Pump.MoveTo({4000, -1000});
+  Check([&] {
+    dx = Log.Panels[TPanel::DXPanel];
+    dy = Log.Panels[TPanel::DYPanel];
+  });
+  Pump.Click();
+  Quit();
+  RunEditor();
+  EXPECT_EQ(dx, "DX=3");
+  EXPECT_EQ(dy, "DY=2");
+  EXPECT_EQ(Log.Panels[TPanel::DXPanel], "");
+}
+
+// Every NOT-XOR figure a highlight draws is drawn a second time before it goes, also when a
+// mode change ends the pick: the recorded NOT-XOR primitives pair up.
+TEST_F(PointingTest, HighlightsLeaveNoTraceWhateverEndsThePick)
+{
+  TSectionBuilder b(*Section);
+  b.Wall({{0, 3000}, {10000, 3000}, {10000, 9000}});
+  b.Spectators({0, 0}, {10000, 0});
+  std::vector<TRecordedOp> xorOps;
+  auto keepXor = [&] {
+    for (const TRecordedOp& op : recorder().Ops)
+      if (op.Pen.Mode == TPenMode::NotXor && op.Pen.Style != TPenStyle::Dot) xorOps.push_back(op);
+    recorder().Ops.clear();
+  };
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Check([&] { recorder().Ops.clear(); });
+  Check([] { runTool<TPickTool<THilightSourceCNTX>>(); });
+  Pump.MoveTo({9900, 6000}).MoveTo({100, 3100}).MoveTo({5000, 100});
+  Pump.Command([] { AcRezimExecute(TAction::AcEditSize); });  // ends the pick mid-way
+  Check([&] { keepXor(); });
+  Check([] { runTool<TPickTool<THilightNearestNodeCNTX>>(); });
+  Pump.MoveTo({9900, 6000}).MoveTo({0, 0}).Click();
+  Check([&] { keepXor(); });
+  Quit();
+  RunEditor();
+  ASSERT_FALSE(xorOps.empty());
+  // Each figure occurs an even number of times.
+  std::map<std::string, int> count;
+  for (const TRecordedOp& op : xorOps) {
+    std::string key = op.Kind;
+    for (TPoint p : op.Points) key += " " + std::to_string(p.X) + "," + std::to_string(p.Y);
+    ++count[key];
+  }
+  for (const auto& [key, n] : count) EXPECT_EQ(n % 2, 0) << key;
+}
+
+} // namespace
+} // namespace sonvela::testing

@@ -1,0 +1,178 @@
+// Whatever the user does — moves, picks, mode changes in the middle of a pick, undo — the
+// picture afterwards is exactly a clean repaint of the same state: highlights leave no trace.
+#include "support/editor_fixture.h"
+
+#include "editor/tools/actions.h"
+#include "editor/tools/modes.h"
+#include "editor/tools/pointing.h"
+#include "graphic/section_generator.h"
+#include "graphic/undo.h"
+#include "view/qt_canvas.h"
+
+#include <QImage>
+
+#include <random>
+
+namespace sonvela::testing {
+namespace {
+
+int Picks = 0;
+
+// A pick of any highlight kind, run above the idle context of the running mode.
+template <class H>
+struct TPick : TExecuteCNTX {
+  void Execute() override
+  {
+    ++Picks;
+    THilight<H> h(this);
+    WaitPoint(this);
+  }
+};
+
+struct TBand : TExecuteCNTX {
+  void Execute() override
+  {
+    ++Picks;
+    THilight<THilightTwoLinesCNTX> h(this, TPoint{0, 0}, TPoint{2000, 3000}, TPoint{9000, 1000});
+    WaitPoint(this);
+  }
+};
+
+bool anyPickRunning()
+{
+  for (TCNTX* c : CNTXList.Items())
+    if (dynamic_cast<TInputPointCNTX*>(c) != nullptr) return true;
+  return false;
+}
+
+// Tools run in a mode, above its idle context and so above the section painter.
+template <class Tool>
+void startPick()
+{
+  if (anyPickRunning()) return;
+  for (TCNTX* c : CNTXList.Items())
+    if (dynamic_cast<TEmptyCNTX*>(c) != nullptr) {
+      static_cast<TExecuteCNTX*>(c)->RunCNTX<Tool>();
+      return;
+    }
+}
+
+class XorTraceTest : public EditorTest {
+protected:
+  XorTraceTest() : Image(640, 360, QImage::Format_RGB32), Canvas(&Image)
+  {
+    TConstruction& s = AddSection("Зал");
+    s.FParametrs.SetRegionSize(50000, 20000);
+    TSectionBuilder b(s);
+    b.Wall({{-20000, -8000}, {-20000, 8000}, {20000, 9000}, {22000, -6000}});
+    b.Floor({{-18000, -7000}, {18000, -5000}});
+    b.Spectators({-15000, -6500}, {15000, -4000});
+    b.Source({-17000, 0});
+    SetUpSurface = [this](TFakeSurface& s) {
+      s.Target = &Canvas;
+      s.ClientW = Image.width();
+      s.ClientH = Image.height();
+    };
+  }
+
+  // The window repaints what was invalidated before the next message, as the widget does.
+  void RepaintIfAsked()
+  {
+    Check([this] {
+      TFakeSurface& s = fakeShell().Surface;
+      if (s.Invalidations == FSeen) return;
+      FSeen = s.Invalidations;
+      Canvas.SetOffset({s.HPos, s.VPos});
+      deliverEvent(TCNTXEvent::Paint);
+    });
+  }
+
+  // The picture equals a repaint from nothing of the state as it is.
+  void ExpectNoTrace(const std::string& where)
+  {
+    Check([this, where] {
+      Canvas.End();
+      const QImage before = Image.copy();
+      Image.fill(Qt::magenta);
+      deliverEvent(TCNTXEvent::Paint);
+      Canvas.End();
+      ++Checks;
+      std::string stack;
+      for (const std::string& t : stackTypes()) stack += t + " ";
+      EXPECT_TRUE(before == Image) << "trace left after " << where << "; stack: " << stack;
+      if (before != Image && qEnvironmentVariableIsSet("SONVELA_TRACE_DUMP")) {
+        before.save("/tmp/trace-before.png");
+        Image.save("/tmp/trace-clean.png");
+      }
+      Image = before;
+    });
+  }
+
+  QImage Image;
+  TQtCanvas Canvas;
+  int Checks = 0;
+
+private:
+  int FSeen = -1;
+};
+
+TEST_F(XorTraceTest, RandomSessionsLeaveNoTrace)
+{
+  std::mt19937 random(20261212);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const TAction modes[] = {TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc};
+  RepaintIfAsked();
+  for (int step = 0; step < 400; ++step) {
+    std::string what;
+    switch (pick(12)) {
+    case 0: case 1: case 2: case 3:
+      Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000});
+      what = "move";
+      break;
+    case 4:
+      Pump.Click();
+      what = "click";
+      break;
+    case 5:
+      Pump.RightRelease();
+      what = "right button";
+      break;
+    case 6: {
+      const TAction m = modes[pick(3)];
+      Pump.Command([m] { AcRezimExecute(m); });
+      what = "mode change";
+      break;
+    }
+    case 7:
+      Pump.Command([] {
+        // Tools change the drawing after their pick, never under a highlight.
+        if (!anyPickRunning() && CurrentConstruction != nullptr && CurrentConstruction->FElements.Count() > 1) {
+          undoHistory().Add(std::make_unique<TUndoAll>());
+          CurrentConstruction->FElements.Delete(CurrentConstruction->FElements.Count() - 1);
+        }
+      });
+      Pump.Command(AcUndoExecute);
+      what = "undo";
+      break;
+    default:
+      switch (pick(5)) {
+      case 0: Check([] { startPick<TPick<THilightNearestNodeCNTX>>(); }); break;
+      case 1: Check([] { startPick<TPick<THilightNearestElementCNTX>>(); }); break;
+      case 2: Check([] { startPick<TPick<THilightSourceCNTX>>(); }); break;
+      case 3: Check([] { startPick<TPick<THilightRibbonCNTX>>(); }); break;
+      default: Check([] { startPick<TBand>(); }); break;
+      }
+      what = "pick";
+    }
+    RepaintIfAsked();
+    if (pick(4) == 0) ExpectNoTrace(what + " at step " + std::to_string(step));
+  }
+  ExpectNoTrace("the session");
+  Quit();
+  RunEditor();
+  EXPECT_GT(Checks, 50);
+  EXPECT_GT(Picks, 20);
+}
+
+} // namespace
+} // namespace sonvela::testing

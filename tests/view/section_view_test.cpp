@@ -1,0 +1,510 @@
+// The QImage canvas and the section view's scroll area: coordinates, clipping, window-canvas
+// conventions, NOT-XOR, the repaint model, scroll ranges and the mouse and wheel callbacks.
+#include "view/section_view.h"
+
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/context.h"
+#include "view/qt_canvas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sonvela {
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Black = qRgb(0, 0, 0);
+
+QImage whiteImage(int w, int h)
+{
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(White);
+  return image;
+}
+
+// Bounds of the pixels that are not white, Right and Bottom excluded; empty if none.
+TRect inkBounds(const QImage& image)
+{
+  TRect r{image.width(), image.height(), 0, 0};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != White) {
+        r = {std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+      }
+  return r;
+}
+
+int countOf(const QImage& image, QRgb colour)
+{
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+  return n;
+}
+
+// ---- the canvas ----
+
+TEST(QtCanvas, PaintsInPaintBoxCoordinatesWithinTheClip)
+{
+  QImage image = whiteImage(100, 80);
+  TQtCanvas canvas(&image);
+  canvas.SetOffset({1000, 2000});
+  EXPECT_EQ(canvas.ClipRect(), (TRect{1000, 2000, 1100, 2080}));
+
+  canvas.Brush = {clBlack, TBrushStyle::Solid};
+  canvas.FillRect({990, 1990, 1010, 2010});
+  canvas.End();
+  EXPECT_EQ(inkBounds(image), (TRect{0, 0, 10, 10}));
+
+  image.fill(White);
+  canvas.SetClip({1020, 2020, 1030, 2025});
+  EXPECT_EQ(canvas.ClipRect(), (TRect{1020, 2020, 1030, 2025}));
+  canvas.FillRect({0, 0, 5000, 5000});
+  canvas.Line({1000, 2022}, {1100, 2022});
+  canvas.End();
+  EXPECT_EQ(inkBounds(image), (TRect{20, 20, 30, 25}));
+
+  // A clip reaching beyond the image is cut to it.
+  canvas.SetClip({1090, 2070, 1200, 2200});
+  EXPECT_EQ(canvas.ClipRect(), (TRect{1090, 2070, 1100, 2080}));
+}
+
+TEST(QtCanvas, FollowsTheWindowCanvasConventions)
+{
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+    TRect Ink;
+    int BlackPixels;  // -1: not counted
+  };
+  const TCase cases[] = {
+    {"line leaves out its end pixel", [](TCanvas& c) { c.Line({10, 10}, {20, 10}); }, {10, 10, 20, 11}, 10},
+    {"line upwards", [](TCanvas& c) { c.Line({10, 20}, {10, 10}); }, {10, 11, 11, 21}, 10},
+    {"line leftwards", [](TCanvas& c) { c.Line({20, 10}, {10, 10}); }, {11, 10, 21, 11}, 10},
+    {"steep line back", [](TCanvas& c) { c.Line({27, 40}, {10, 3}); }, {10, 4, 28, 41}, 37},
+    {"rectangle leaves out Right and Bottom",
+     [](TCanvas& c) {
+       c.Brush.Style = TBrushStyle::Clear;
+       c.Rectangle({10, 10, 20, 15});
+     },
+     {10, 10, 20, 15}, 2 * 10 + 2 * 3},
+    {"rectangle filled inside its outline",
+     [](TCanvas& c) {
+       c.Brush = {clRed, TBrushStyle::Solid};
+       c.Rectangle({10, 10, 20, 15});
+     },
+     {10, 10, 20, 15}, 2 * 10 + 2 * 3},
+    {"fill covers Left to Right - 1",
+     [](TCanvas& c) {
+       c.Brush = {clBlack, TBrushStyle::Solid};
+       c.FillRect({10, 10, 20, 15});
+     },
+     {10, 10, 20, 15}, 50},
+    {"ellipse inside its box",
+     [](TCanvas& c) {
+       c.Brush.Style = TBrushStyle::Clear;
+       c.Ellipse({10, 10, 30, 20});
+     },
+     {10, 10, 30, 20}, -1},
+    {"whole arc inside its box", [](TCanvas& c) { c.Arc({10, 10, 30, 20}, {0, 0}, {0, 0}); }, {10, 10, 30, 20}, -1},
+    {"polyline", [](TCanvas& c) { c.Polyline({{10, 10}, {20, 10}, {20, 20}}); }, {10, 10, 21, 20}, 20},
+    {"clear pen draws nothing",
+     [](TCanvas& c) {
+       c.Pen.Style = TPenStyle::Clear;
+       c.Line({10, 10}, {20, 20});
+     },
+     {100, 100, 0, 0}, 0},
+    {"pixel ignores the pen mode",
+     [](TCanvas& c) {
+       c.Pen.Mode = TPenMode::NotXor;
+       c.SetPixel(5, 6, clBlack);
+     },
+     {5, 6, 6, 7}, 1},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    QImage image = whiteImage(100, 100);
+    TQtCanvas canvas(&image);
+    t.Draw(canvas);
+    canvas.End();
+    EXPECT_EQ(inkBounds(image), t.Ink);
+    if (t.BlackPixels >= 0) {
+      EXPECT_EQ(countOf(image, Black), t.BlackPixels);
+    }
+  }
+}
+
+TEST(QtCanvas, ColoursAreBlueGreenRed)
+{
+  QImage image = whiteImage(10, 10);
+  TQtCanvas canvas(&image);
+  canvas.SetPixel(0, 0, clRed);
+  canvas.SetPixel(1, 0, clBlue);
+  canvas.Pen.Color = 0x00336699;
+  canvas.Line({0, 1}, {5, 1});
+  canvas.End();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(2, 1), qRgb(0x99, 0x66, 0x33));
+}
+
+TEST(QtCanvas, TextSitsBelowAndRightOfItsPointWithTheBrushBehind)
+{
+  QImage image = whiteImage(200, 60);
+  TQtCanvas canvas(&image);
+  canvas.Font.Size = 10;
+  const TTextSize size = canvas.TextExtent("Размер 12,5");
+  ASSERT_GT(size.cx, 30);
+  ASSERT_GT(size.cy, 8);
+
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.TextOut(20, 10, "Размер 12,5");
+  canvas.End();
+  const TRect ink = inkBounds(image);
+  EXPECT_GE(ink.Left, 20);
+  EXPECT_GE(ink.Top, 10);
+  EXPECT_LE(ink.Right, 20 + size.cx + 1);
+  EXPECT_LE(ink.Bottom, 10 + size.cy);
+
+  image.fill(White);
+  canvas.Brush = {clYellow, TBrushStyle::Solid};
+  canvas.TextOut(20, 10, "Размер 12,5");
+  canvas.End();
+  EXPECT_EQ(inkBounds(image), (TRect{20, 10, 20 + size.cx, 10 + size.cy}));
+  EXPECT_EQ(image.pixel(20, 10), qRgb(255, 255, 0));
+
+  // Points at the surface's resolution.
+  canvas.SetPixelsPerInch(192);
+  EXPECT_GT(canvas.TextExtent("Размер 12,5").cy, size.cy * 17 / 10);
+}
+
+TEST(QtCanvas, NotXorDrawnTwiceRestoresEveryPixel)
+{
+  // A background of many colours, so that any pixel touched an odd number of times shows.
+  QImage background(120, 90, QImage::Format_RGB32);
+  for (int y = 0; y < background.height(); ++y)
+    for (int x = 0; x < background.width(); ++x) background.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) & 0xFF));
+
+  struct TCase {
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
+  };
+  const TCase cases[] = {
+    {"line", [](TCanvas& c) { c.Line({3, 7}, {101, 66}); }},
+    {"dotted line", [](TCanvas& c) {
+       c.Pen.Style = TPenStyle::Dot;
+       c.Line({0, 40}, {119, 40});
+       c.Line({50, 0}, {50, 89});
+     }},
+    {"mark", [](TCanvas& c) {
+       c.Brush.Style = TBrushStyle::Clear;
+       c.Rectangle({40, 40, 50, 50});
+     }},
+    {"closed outline", [](TCanvas& c) { c.Polyline({{10, 10}, {80, 20}, {30, 70}, {10, 10}}); }},
+    {"ellipse", [](TCanvas& c) {
+       c.Brush.Style = TBrushStyle::Clear;
+       c.Ellipse({5, 5, 70, 50});
+     }},
+    {"arc", [](TCanvas& c) { c.Arc({5, 5, 70, 50}, {70, 27}, {37, 5}); }},
+    {"fill", [](TCanvas& c) {
+       c.Brush = {clTeal, TBrushStyle::Solid};
+       c.FillRect({20, 20, 60, 45});
+     }},
+    {"backwards lines", [](TCanvas& c) {
+       c.Line({100, 80}, {3, 7});
+       c.Line({60, 80}, {50, 2});
+     }},
+    {"wide pen", [](TCanvas& c) {
+       c.Pen.Width = 3;
+       c.Line({10, 80}, {110, 30});
+     }},
+    {"text", [](TCanvas& c) {
+       c.Brush.Style = TBrushStyle::Clear;
+       c.TextOut(5, 60, "ОПЗ 1,25");
+     }},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    QImage image = background.copy();
+    TQtCanvas canvas(&image);
+    canvas.Pen = {clRed, TPenStyle::Solid, 1, TPenMode::NotXor};
+    t.Draw(canvas);
+    canvas.End();
+    EXPECT_NE(image, background) << "drew nothing";
+    t.Draw(canvas);
+    canvas.End();
+    EXPECT_EQ(image, background);
+  }
+}
+
+TEST(QtCanvas, NotXorOnWhiteShowsTheWholeOutlineInItsColour)
+{
+  QImage image = whiteImage(60, 60);
+  TQtCanvas canvas(&image);
+  canvas.Pen = {clRed, TPenStyle::Solid, 1, TPenMode::NotXor};
+  canvas.Brush.Style = TBrushStyle::Clear;
+  canvas.Rectangle({10, 10, 21, 21});
+  canvas.Pen = {clSilver, TPenStyle::Dot, 1, TPenMode::NotXor};
+  canvas.Line({0, 40}, {60, 40});
+  canvas.End();
+  // Corners touched once: every outline pixel is red.
+  EXPECT_EQ(countOf(image, qRgb(255, 0, 0)), 40);
+  for (QPoint corner : {QPoint(10, 10), QPoint(20, 10), QPoint(10, 20), QPoint(20, 20)})
+    EXPECT_EQ(image.pixel(corner), qRgb(255, 0, 0));
+  // The dotted line leaves its gaps alone.
+  int dots = 0, gaps = 0;
+  for (int x = 0; x < 60; ++x) (image.pixel(x, 40) == qRgb(0xC0, 0xC0, 0xC0) ? dots : gaps) += 1;
+  EXPECT_EQ(dots + gaps, 60);
+  EXPECT_GT(dots, 10);
+  EXPECT_GT(gaps, 10);
+}
+
+TEST(QtCanvas, JoinedSegmentsMeetInOnePixelAndTheLastPointIsLeftOut)
+{
+  QImage image = whiteImage(60, 60);
+  TQtCanvas canvas(&image);
+  canvas.Pen = {clBlack, TPenStyle::Solid, 1, TPenMode::NotXor};
+  // Right, down, back left, back up and right again: joints between segments of all directions.
+  const std::vector<TPoint> path{{10, 10}, {30, 14}, {34, 40}, {8, 44}, {6, 20}, {20, 22}};
+  canvas.Polyline(path);
+  canvas.End();
+  int steps = 0;
+  for (std::size_t i = 1; i < path.size(); ++i)
+    steps += std::max(std::abs(path[i].X - path[i - 1].X), std::abs(path[i].Y - path[i - 1].Y));
+  EXPECT_EQ(countOf(image, Black), steps);
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) EXPECT_EQ(image.pixel(path[i].X, path[i].Y), Black) << i;
+  EXPECT_EQ(image.pixel(20, 22), White);
+}
+
+// ---- the view ----
+
+void settle()
+{
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+class SectionViewTest : public ::testing::Test {
+protected:
+  TSectionView View;
+  std::vector<std::string> Log;
+  std::vector<TRect> PaintClips;
+
+  void SetUp() override
+  {
+    View.resize(320, 240);
+    View.OnPaint = [this] {
+      PaintClips.push_back(View.Canvas().ClipRect());
+      View.Canvas().Brush = {clWhite, TBrushStyle::Solid};
+      View.Canvas().FillRect(View.Canvas().ClipRect());
+    };
+    View.OnMouseMove = [this](int c, int r) { Log.push_back("move " + std::to_string(c) + "," + std::to_string(r)); };
+    View.OnClick = [this] { Log.push_back("click"); };
+    View.OnRightRelease = [this] { Log.push_back("right"); };
+    View.OnDblClick = [this] { Log.push_back("double"); };
+    View.OnScaleWheel = [this](int s, int x, int y) {
+      Log.push_back("scale " + std::to_string(s) + " at " + std::to_string(x) + "," + std::to_string(y));
+    };
+    View.show();
+    settle();
+    PaintClips.clear();
+  }
+
+  QWidget* Port() { return View.viewport(); }
+  int PortWidth() { return Port()->width(); }
+  int PortHeight() { return Port()->height(); }
+  TRect Visible() { return {View.HorzPosition(), View.VertPosition(), View.HorzPosition() + PortWidth(), View.VertPosition() + PortHeight()}; }
+
+  void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at = {40, 30})
+  {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(at), Port()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(Port(), &e);
+  }
+  void Wheel(int delta, Qt::KeyboardModifiers modifiers, QPoint at = {30, 40})
+  {
+    QWheelEvent e(QPointF(at), Port()->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Port(), &e);
+  }
+};
+
+TEST_F(SectionViewTest, BufferIsTheViewportAndTheScrollRangesThePaintBox)
+{
+  View.SetPaintBoxSize(40000, 30000);
+  settle();
+  EXPECT_EQ(View.Buffer().size(), Port()->size());
+  EXPECT_EQ(View.ClientWidth(), PortWidth());
+  EXPECT_EQ(View.HorzRange(), 40000);
+  EXPECT_EQ(View.VertRange(), 30000);
+  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 40000 - PortWidth());
+  EXPECT_EQ(View.verticalScrollBar()->maximum(), 30000 - PortHeight());
+
+  View.SetHorzPosition(50000);
+  EXPECT_EQ(View.HorzPosition(), 40000 - PortWidth());
+
+  View.SetPaintBoxSize(100, 80);
+  settle();
+  EXPECT_EQ(View.HorzPosition(), 0);
+  EXPECT_EQ(View.VertPosition(), 0);
+  EXPECT_EQ(View.Buffer().size(), Port()->size());
+  EXPECT_EQ(View.PixelsPerInch(), View.logicalDpiX());
+}
+
+TEST_F(SectionViewTest, CanvasPaintsAtTheScrollPosition)
+{
+  View.SetPaintBoxSize(40000, 30000);
+  View.SetHorzPosition(1000);
+  View.SetVertPosition(500);
+  settle();
+  TCanvas& c = View.Canvas();
+  EXPECT_EQ(c.ClipRect(), Visible());
+  c.Brush = {clBlack, TBrushStyle::Solid};
+  c.FillRect({990, 490, 1010, 505});
+  settle();  // the paint event ends the painter before it copies
+  EXPECT_EQ(inkBounds(View.Buffer()), (TRect{0, 0, 10, 5}));
+}
+
+TEST_F(SectionViewTest, ScrollingRepaintsTheWholeViewport)
+{
+  View.SetPaintBoxSize(4000, 3000);
+  settle();
+  PaintClips.clear();
+  View.SetHorzPosition(100);
+  EXPECT_EQ(View.Pending().boundingRect(), QRect(100, 0, PortWidth(), PortHeight()));
+  settle();
+  ASSERT_EQ(PaintClips.size(), 1u);
+  EXPECT_EQ(PaintClips[0], Visible());
+  EXPECT_TRUE(View.Pending().isEmpty());
+}
+
+TEST_F(SectionViewTest, HighlightIsShownWithoutARepaintAndInvalidateRepaints)
+{
+  TConstruction section;
+  TCurrentConstructionGuard current(&section);
+  TConstView view(View);
+  view.SetScaleIndex(12);  // 1:500, 378 x 151
+  settle();
+  PaintClips.clear();
+
+  const TPoint mark{5000, 15000};
+  const TPoint at = view.PointToPixel(mark);
+  view.DrawMark(mark);
+  settle();
+  EXPECT_TRUE(PaintClips.empty());
+  EXPECT_EQ(View.Buffer().pixel(at.X - 5, at.Y - 5), qRgb(255, 0, 0));
+  EXPECT_EQ(Port()->grab().toImage().pixel(at.X - 5, at.Y - 5), qRgb(255, 0, 0)) << "not on the screen";
+
+  View.InvalidateRect({10, 20, 30, 40});
+  settle();
+  ASSERT_EQ(PaintClips.size(), 1u);
+  EXPECT_EQ(PaintClips[0], (TRect{10, 20, 30, 40}));
+
+  view.Invalidate();
+  settle();
+  ASSERT_EQ(PaintClips.size(), 2u);
+  EXPECT_EQ(PaintClips[1], Visible());
+  EXPECT_EQ(View.Buffer().pixel(at.X - 5, at.Y - 5), White);
+}
+
+TEST_F(SectionViewTest, WithoutAPaintHandlerTheViewIsWhite)
+{
+  View.OnPaint = nullptr;
+  View.Canvas().Brush = {clBlack, TBrushStyle::Solid};
+  View.Canvas().FillRect({0, 0, 50, 50});
+  View.Invalidate();
+  settle();
+  EXPECT_EQ(inkBounds(View.Buffer()), (TRect{View.Buffer().width(), View.Buffer().height(), 0, 0}));
+}
+
+TEST_F(SectionViewTest, MouseButtonsReachTheirCallbacks)
+{
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<QEvent::Type, Qt::MouseButton>> Events;
+    std::vector<std::string> Log;
+  };
+  using E = QEvent;
+  const TCase cases[] = {
+    {"click", {{E::MouseButtonPress, Qt::LeftButton}, {E::MouseButtonRelease, Qt::LeftButton}}, {"click"}},
+    {"double click",
+     {{E::MouseButtonPress, Qt::LeftButton},
+      {E::MouseButtonRelease, Qt::LeftButton},
+      {E::MouseButtonDblClick, Qt::LeftButton},
+      {E::MouseButtonRelease, Qt::LeftButton}},
+     {"click", "double"}},
+    {"right button", {{E::MouseButtonPress, Qt::RightButton}, {E::MouseButtonRelease, Qt::RightButton}}, {"right"}},
+    {"release without a press", {{E::MouseButtonRelease, Qt::LeftButton}, {E::MouseButtonRelease, Qt::RightButton}}, {}},
+    {"middle button", {{E::MouseButtonPress, Qt::MiddleButton}, {E::MouseButtonRelease, Qt::MiddleButton}}, {}},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    Log.clear();
+    for (auto [type, button] : t.Events) Mouse(type, button);
+    EXPECT_EQ(Log, t.Log);
+  }
+
+  Log.clear();
+  Mouse(E::MouseButtonPress, Qt::LeftButton);
+  Mouse(E::MouseButtonRelease, Qt::LeftButton, {-5, 30});
+  EXPECT_TRUE(Log.empty()) << "released off the view";
+}
+
+TEST_F(SectionViewTest, PointerMovesArriveInPaintBoxPixels)
+{
+  View.SetPaintBoxSize(4000, 3000);
+  View.SetHorzPosition(100);
+  View.SetVertPosition(50);
+  Mouse(QEvent::MouseMove, Qt::NoButton, {10, 20});
+  EXPECT_EQ(Log, (std::vector<std::string>{"move 110,70"}));
+}
+
+TEST_F(SectionViewTest, WheelScrollsAndCtrlWheelAsksForAScaleStep)
+{
+  View.SetPaintBoxSize(4000, 3000);
+  settle();
+  const int step = QApplication::wheelScrollLines() * View.verticalScrollBar()->singleStep();
+  Wheel(-120, Qt::NoModifier);
+  EXPECT_EQ(View.VertPosition(), step);
+  EXPECT_EQ(View.HorzPosition(), 0);
+  Wheel(-240, Qt::ShiftModifier);
+  EXPECT_EQ(View.HorzPosition(), 2 * step);
+  EXPECT_EQ(View.VertPosition(), step);
+
+  Wheel(120, Qt::ControlModifier);
+  Wheel(-60, Qt::ControlModifier);  // half a notch waits for the other half
+  Wheel(-60, Qt::ControlModifier);
+  EXPECT_EQ(Log, (std::vector<std::string>{"scale 1 at 30,40", "scale -1 at 30,40"}));
+  EXPECT_EQ(View.VertPosition(), step);
+}
+
+TEST_F(SectionViewTest, NothingACallbackThrowsLeavesTheEventHandler)
+{
+  std::vector<std::string> reported;
+  TErrorReporter previous = setErrorReporter([&](const std::string& text) { reported.push_back(text); });
+  View.OnClick = [] { throw std::runtime_error("click failed"); };
+  View.OnMouseMove = [](int, int) { throw std::runtime_error("move failed"); };
+  View.OnPaint = [] { throw std::runtime_error("paint failed"); };
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, Qt::NoButton);
+  View.Invalidate();
+  settle();
+  setErrorReporter(std::move(previous));
+  EXPECT_EQ(reported, (std::vector<std::string>{"click failed", "move failed", "paint failed"}));
+  EXPECT_TRUE(View.Pending().isEmpty());
+}
+
+} // namespace
+} // namespace sonvela

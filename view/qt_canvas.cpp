@@ -1,0 +1,398 @@
+// The canvas of the drawing view over a QImage.
+#include "view/qt_canvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPen>
+#include <QPolygon>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <numbers>
+
+namespace sonvela {
+
+QColor toQColor(TColor Color)
+{
+  return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
+}
+
+namespace {
+
+int clampToInt(std::int64_t v)
+{
+  return static_cast<int>(
+    std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Left, top, width and height of r with its corners put in order; the width and height count
+// the pixels from Left up to, not including, Right.
+struct TBox {
+  int Left, Top, Width, Height;
+};
+
+TBox boxOf(const TRect& r)
+{
+  const std::int64_t l = std::min(r.Left, r.Right), t = std::min(r.Top, r.Bottom);
+  const std::int64_t w = std::int64_t(std::max(r.Left, r.Right)) - l;
+  const std::int64_t h = std::int64_t(std::max(r.Top, r.Bottom)) - t;
+  return {int(l), int(t), clampToInt(w), clampToInt(h)};
+}
+
+// The curve through the centres of the box's outer pixels: it stays within Left..Right - 1.
+QRectF pixelCentres(const TBox& b)
+{
+  return QRectF(b.Left + 0.5, b.Top + 0.5, b.Width - 1.0, b.Height - 1.0);
+}
+
+QPolygon polygonOf(const std::vector<TPoint>& points)
+{
+  QPolygon poly(static_cast<int>(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) poly.setPoint(static_cast<int>(i), points[i].X, points[i].Y);
+  return poly;
+}
+
+Qt::PenStyle qtPenStyle(TPenStyle s)
+{
+  switch (s) {
+  case TPenStyle::Solid: return Qt::SolidLine;
+  case TPenStyle::Dash: return Qt::DashLine;
+  case TPenStyle::Dot: return Qt::DotLine;
+  case TPenStyle::DashDot: return Qt::DashDotLine;
+  case TPenStyle::DashDotDot: return Qt::DashDotDotLine;
+  case TPenStyle::Clear: return Qt::NoPen;
+  }
+  return Qt::SolidLine;
+}
+
+Qt::BrushStyle qtBrushStyle(TBrushStyle s)
+{
+  switch (s) {
+  case TBrushStyle::Solid: return Qt::SolidPattern;
+  case TBrushStyle::Clear: return Qt::NoBrush;
+  case TBrushStyle::Horizontal: return Qt::HorPattern;
+  case TBrushStyle::Vertical: return Qt::VerPattern;
+  case TBrushStyle::FDiagonal: return Qt::FDiagPattern;
+  case TBrushStyle::BDiagonal: return Qt::BDiagPattern;
+  case TBrushStyle::Cross: return Qt::CrossPattern;
+  case TBrushStyle::DiagCross: return Qt::DiagCrossPattern;
+  }
+  return Qt::SolidPattern;
+}
+
+QBrush qtBrush(const TBrush& b)
+{
+  return b.Style == TBrushStyle::Clear ? QBrush(Qt::NoBrush) : QBrush(toQColor(b.Color), qtBrushStyle(b.Style));
+}
+
+// Direction of the ray from the centre of box towards p, in degrees counter-clockwise from
+// three o'clock as seen on the screen.
+double rayAngle(const TRect& box, TPoint p)
+{
+  const double cx = (double(box.Left) + box.Right) / 2, cy = (double(box.Top) + box.Bottom) / 2;
+  if (p.X == cx && p.Y == cy) return 0;
+  return std::atan2(cy - p.Y, p.X - cx) * 180 / std::numbers::pi;
+}
+
+} // namespace
+
+TQtCanvas::TQtCanvas(QImage* Target, int PixelsPerInch) : FTarget(Target), FPixelsPerInch(PixelsPerInch) {}
+
+TQtCanvas::~TQtCanvas()
+{
+  End();
+}
+
+void TQtCanvas::SetTarget(QImage* Target)
+{
+  End();
+  FTarget = Target;
+}
+
+void TQtCanvas::SetPixelsPerInch(int PixelsPerInch)
+{
+  FPixelsPerInch = PixelsPerInch;
+}
+
+void TQtCanvas::SetOffset(TPoint Offset)
+{
+  if (Offset == FOffset) return;
+  End();
+  FOffset = Offset;
+}
+
+void TQtCanvas::SetClip(const TRect& R)
+{
+  End();
+  FClipped = true;
+  FClip = R;
+}
+
+void TQtCanvas::ResetClip()
+{
+  if (!FClipped) return;
+  End();
+  FClipped = false;
+}
+
+void TQtCanvas::End()
+{
+  if (FPainter.isActive()) FPainter.end();
+}
+
+QPainter* TQtCanvas::Begin()
+{
+  if (FTarget == nullptr || FTarget->isNull()) return nullptr;
+  if (!FPainter.isActive()) {
+    if (!FPainter.begin(FTarget)) return nullptr;
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    // The painter works in paint-box coordinates; a whole-pixel shift keeps every pixel exact.
+    FPainter.translate(-FOffset.X, -FOffset.Y);
+    if (FClipped) {
+      const TBox c = boxOf(FClip);
+      FPainter.setClipRect(QRect(c.Left, c.Top, c.Width, c.Height));
+    }
+    FPenApplied = FBrushApplied = FModeApplied = false;
+  }
+  return &FPainter;
+}
+
+void TQtCanvas::ApplyPen(QPainter& p)
+{
+  if (FPenApplied && FAppliedPen.Color == Pen.Color && FAppliedPen.Style == Pen.Style && FAppliedPen.Width == Pen.Width)
+    return;
+  QPen pen(toQColor(Pen.Color));
+  pen.setStyle(qtPenStyle(Pen.Style));
+  if (Pen.Width <= 1) {
+    // One-pixel lines leave out their end pixel, as a window canvas does: a polyline then
+    // touches its joints once and NOT-XOR outlines stay closed.
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+  } else {
+    pen.setWidth(Pen.Width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+  }
+  p.setPen(pen);
+  FAppliedPen = Pen;
+  FPenApplied = true;
+}
+
+void TQtCanvas::ApplyBrush(QPainter& p)
+{
+  if (FBrushApplied && FAppliedBrush == Brush) return;
+  p.setBrush(qtBrush(Brush));
+  FAppliedBrush = Brush;
+  FBrushApplied = true;
+}
+
+void TQtCanvas::ApplyMode(QPainter& p, TPenMode Mode)
+{
+  if (FModeApplied && FAppliedMode == Mode) return;
+  p.setCompositionMode(Mode == TPenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
+                                                : QPainter::CompositionMode_SourceOver);
+  FAppliedMode = Mode;
+  FModeApplied = true;
+}
+
+const QFont& TQtCanvas::CurrentFont()
+{
+  if (FFontPpi != FPixelsPerInch || !(FFontOf == Font)) {
+    QFont f(QString::fromStdString(Font.Name));
+    f.setPixelSize(std::max(1, int(std::lround(std::abs(Font.Size) * FPixelsPerInch / 72.0))));
+    f.setBold(Font.Bold);
+    f.setItalic(Font.Italic);
+    FQFont = f;
+    FFontOf = Font;
+    FFontPpi = FPixelsPerInch;
+  }
+  return FQFont;
+}
+
+void TQtCanvas::StrokeLine(QPainter& p, TPoint a, TPoint b)
+{
+  // Qt leaves out the pixel at the larger coordinate along the line's main axis, whichever end
+  // that is. A line drawn towards the smaller coordinate is drawn with the end's row (or column)
+  // clipped away and its start pixel put in, so that joined segments meet in one pixel.
+  const std::int64_t dx = std::int64_t(b.X) - a.X, dy = std::int64_t(b.Y) - a.Y;
+  const bool yMajor = std::llabs(dx) < std::llabs(dy);
+  const bool backwards = yMajor ? dy < 0 : dx < 0;
+  if (!backwards || Pen.Width > 1 || Pen.Style != TPenStyle::Solid) {
+    p.drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+    return;
+  }
+  // A line has one pixel per step along its main axis: the end's is the only one at its
+  // coordinate there.
+  const TRect base = ClipRect();
+  TRect beyond = base;
+  if (yMajor)
+    beyond.Top = std::max(beyond.Top, b.Y + 1);
+  else
+    beyond.Left = std::max(beyond.Left, b.X + 1);
+  if (beyond.Right <= beyond.Left || beyond.Bottom <= beyond.Top) return;
+  p.setClipRect(QRect(beyond.Left, beyond.Top, beyond.Right - beyond.Left, beyond.Bottom - beyond.Top));
+  p.drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+  p.fillRect(QRect(a.X, a.Y, 1, 1), toQColor(Pen.Color));
+  if (FClipped)
+    p.setClipRect(QRect(base.Left, base.Top, base.Right - base.Left, base.Bottom - base.Top));
+  else
+    p.setClipping(false);
+}
+
+void TQtCanvas::Line(TPoint a, TPoint b)
+{
+  QPainter* p = Begin();
+  if (p == nullptr) return;
+  ApplyPen(*p);
+  ApplyMode(*p, Pen.Mode);
+  StrokeLine(*p, a, b);
+}
+
+void TQtCanvas::Polyline(const std::vector<TPoint>& points)
+{
+  QPainter* p = Begin();
+  if (p == nullptr || points.size() < 2) return;
+  ApplyPen(*p);
+  ApplyMode(*p, Pen.Mode);
+  if (Pen.Width > 1) {
+    // Wide lines need their joins.
+    p->drawPolyline(polygonOf(points));
+    return;
+  }
+  // Segment by segment, like successive LineTo calls: every joint once, the last point not.
+  for (std::size_t i = 1; i < points.size(); ++i) StrokeLine(*p, points[i - 1], points[i]);
+}
+
+void TQtCanvas::Polygon(const std::vector<TPoint>& points)
+{
+  QPainter* p = Begin();
+  if (p == nullptr || points.size() < 2) return;
+  ApplyPen(*p);
+  ApplyBrush(*p);
+  ApplyMode(*p, Pen.Mode);
+  p->drawPolygon(polygonOf(points), Qt::OddEvenFill);
+}
+
+void TQtCanvas::Rectangle(const TRect& r)
+{
+  QPainter* p = Begin();
+  if (p == nullptr) return;
+  const TBox b = boxOf(r);
+  if (b.Width <= 0 || b.Height <= 0) return;
+  ApplyMode(*p, Pen.Mode);
+  if (Pen.Style == TPenStyle::Clear) {
+    // Without a pen a window canvas fills one pixel less on the right and at the bottom.
+    if (Brush.Style != TBrushStyle::Clear && b.Width > 1 && b.Height > 1)
+      p->fillRect(QRect(b.Left, b.Top, b.Width - 1, b.Height - 1), qtBrush(Brush));
+    return;
+  }
+  // Interior and outline apart, so that no pixel is touched twice (NOT-XOR would undo it).
+  if (Brush.Style != TBrushStyle::Clear && b.Width > 2 && b.Height > 2)
+    p->fillRect(QRect(b.Left + 1, b.Top + 1, b.Width - 2, b.Height - 2), qtBrush(Brush));
+  if (b.Width <= 2 || b.Height <= 2) {
+    // The outline is all there is of a box this thin.
+    p->fillRect(QRect(b.Left, b.Top, b.Width, b.Height), toQColor(Pen.Color));
+    return;
+  }
+  ApplyPen(*p);
+  p->setBrush(Qt::NoBrush);
+  FBrushApplied = false;
+  // A stroked QRect covers its width plus one pixel.
+  p->drawRect(QRect(b.Left, b.Top, b.Width - 1, b.Height - 1));
+}
+
+void TQtCanvas::FillRect(const TRect& r)
+{
+  QPainter* p = Begin();
+  if (p == nullptr || Brush.Style == TBrushStyle::Clear) return;
+  // A window canvas fills nothing when the corners are out of order.
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  const TBox b = boxOf(r);
+  ApplyMode(*p, Pen.Mode);
+  p->fillRect(QRect(b.Left, b.Top, b.Width, b.Height), qtBrush(Brush));
+}
+
+void TQtCanvas::Ellipse(const TRect& box)
+{
+  QPainter* p = Begin();
+  if (p == nullptr) return;
+  const TBox b = boxOf(box);
+  if (b.Width <= 0 || b.Height <= 0) return;
+  ApplyPen(*p);
+  ApplyBrush(*p);
+  ApplyMode(*p, Pen.Mode);
+  p->drawEllipse(pixelCentres(b));
+}
+
+void TQtCanvas::Arc(const TRect& box, TPoint start, TPoint end)
+{
+  QPainter* p = Begin();
+  if (p == nullptr) return;
+  const TBox b = boxOf(box);
+  if (b.Width <= 0 || b.Height <= 0) return;
+  const double from = rayAngle(box, start);
+  double span = rayAngle(box, end) - from;
+  // Counter-clockwise; the same ray twice is the whole ellipse.
+  while (span <= 0) span += 360;
+  ApplyPen(*p);
+  ApplyMode(*p, Pen.Mode);
+  p->drawArc(pixelCentres(b), int(std::lround(from * 16)), int(std::lround(span * 16)));
+}
+
+void TQtCanvas::TextOut(int x, int y, const std::string& text)
+{
+  QPainter* p = Begin();
+  if (p == nullptr || text.empty()) return;
+  const QFont& font = CurrentFont();
+  const QString s = QString::fromStdString(text);
+  const QFontMetrics metrics(font);
+  ApplyMode(*p, Pen.Mode);
+  if (Brush.Style != TBrushStyle::Clear)
+    p->fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), qtBrush(Brush));
+  p->setFont(font);
+  p->setPen(toQColor(Font.Color));
+  FPenApplied = false;
+  // Smoothed edges would not come back under NOT-XOR.
+  p->setRenderHint(QPainter::TextAntialiasing, Pen.Mode != TPenMode::NotXor);
+  p->drawText(QPoint(x, y + metrics.ascent()), s);
+}
+
+TTextSize TQtCanvas::TextExtent(const std::string& text)
+{
+  const QFontMetrics metrics(CurrentFont());
+  return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+void TQtCanvas::SetPixel(int x, int y, TColor color)
+{
+  QPainter* p = Begin();
+  if (p == nullptr) return;
+  // A pixel is set as it is, whatever the pen mode.
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  FModeApplied = false;
+  p->fillRect(QRect(x, y, 1, 1), toQColor(color));
+}
+
+TRect TQtCanvas::ClipRect() const
+{
+  if (FTarget == nullptr || FTarget->isNull()) return {FOffset.X, FOffset.Y, FOffset.X, FOffset.Y};
+  TRect r{FOffset.X, FOffset.Y, clampToInt(std::int64_t(FOffset.X) + FTarget->width()),
+          clampToInt(std::int64_t(FOffset.Y) + FTarget->height())};
+  if (FClipped) {
+    r.Left = std::max(r.Left, std::min(FClip.Left, FClip.Right));
+    r.Top = std::max(r.Top, std::min(FClip.Top, FClip.Bottom));
+    r.Right = std::min(r.Right, std::max(FClip.Left, FClip.Right));
+    r.Bottom = std::min(r.Bottom, std::max(FClip.Top, FClip.Bottom));
+    if (r.Right < r.Left) r.Right = r.Left;
+    if (r.Bottom < r.Top) r.Bottom = r.Top;
+  }
+  return r;
+}
+
+} // namespace sonvela

@@ -1,0 +1,85 @@
+// The canvas of the drawing view: the abstract canvas painted with a QPainter on a QImage.
+#pragma once
+#include "graphic/canvas.h"
+
+#include <QFont>
+#include <QPainter>
+
+class QImage;
+
+namespace sonvela {
+
+// Paints on a QImage (Format_RGB32) with the conventions of a window canvas: a line leaves out
+// its end pixel, a rectangle leaves out its Right column and Bottom row, nothing is
+// antialiased (so NOT-XOR drawn twice restores every pixel), hatches leave the background.
+// Coordinates are paint-box pixels: the image shows the part of the paint box that starts at
+// Offset (the scroll position), so callers never see where the image is.
+class TQtCanvas : public TCanvas {
+public:
+  explicit TQtCanvas(QImage* Target = nullptr, int PixelsPerInch = 96);
+  ~TQtCanvas() override;
+  TQtCanvas(const TQtCanvas&) = delete;
+  TQtCanvas& operator=(const TQtCanvas&) = delete;
+
+  // The image painted on; none paints nothing. Ends painting on the previous one.
+  void SetTarget(QImage* Target);
+  QImage* Target() const { return FTarget; }
+  // Font sizes are points at this resolution.
+  void SetPixelsPerInch(int PixelsPerInch);
+  // The paint-box pixel shown at the image's top-left corner.
+  void SetOffset(TPoint Offset);
+  TPoint Offset() const { return FOffset; }
+  // Limits painting to R (paint-box coordinates) within the image; ResetClip lifts it.
+  void SetClip(const TRect& R);
+  void ResetClip();
+  // Finishes the painting so far; the image may then be read, copied or replaced. The next
+  // primitive starts painting again.
+  void End();
+
+  void Line(TPoint a, TPoint b) override;
+  void Polyline(const std::vector<TPoint>& points) override;
+  void Polygon(const std::vector<TPoint>& points) override;
+  void Rectangle(const TRect& r) override;
+  void FillRect(const TRect& r) override;
+  void Ellipse(const TRect& box) override;
+  void Arc(const TRect& box, TPoint start, TPoint end) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  TTextSize TextExtent(const std::string& text) override;
+  void SetPixel(int x, int y, TColor color) override;
+  // The clip in paint-box coordinates: the part of the paint box the image shows, narrowed
+  // by SetClip.
+  TRect ClipRect() const override;
+
+private:
+  // The painter on the target with the current pen, brush and mode; null without a target.
+  QPainter* Begin();
+  // A one-pixel line without its end pixel, pen and mode already applied.
+  void StrokeLine(QPainter& p, TPoint a, TPoint b);
+  void ApplyPen(QPainter& p);
+  void ApplyBrush(QPainter& p);
+  void ApplyMode(QPainter& p, TPenMode Mode);
+  const QFont& CurrentFont();
+
+  QImage* FTarget = nullptr;
+  int FPixelsPerInch = 96;
+  TPoint FOffset;
+  bool FClipped = false;
+  TRect FClip;
+  QPainter FPainter;
+  // What the painter holds now, so that unchanged state is not set again per primitive.
+  TPen FAppliedPen;
+  TBrush FAppliedBrush;
+  TPenMode FAppliedMode = TPenMode::Copy;
+  bool FPenApplied = false;
+  bool FBrushApplied = false;
+  bool FModeApplied = false;
+  // The QFont made from Font, remade when Font or the resolution changes.
+  TFont FFontOf;
+  int FFontPpi = 0;
+  QFont FQFont;
+};
+
+// A TColor (0x00BBGGRR) as a Qt colour.
+QColor toQColor(TColor Color);
+
+} // namespace sonvela

@@ -1,0 +1,297 @@
+// The drawing area of the editor and its back buffer.
+#include "view/section_view.h"
+
+#include "graphic/context.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
+
+namespace sonvela {
+
+namespace {
+
+// Wheel angle of one notch, in eighths of a degree.
+constexpr int WheelStep = 120;
+// Pixels one scroll-bar arrow step moves.
+constexpr int ScrollStep = 16;
+
+QRect toQRect(const TRect& r)
+{
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const std::int32_t l = std::min(r.Left, r.Right), t = std::min(r.Top, r.Bottom);
+  return QRect(l, t, clamp(std::int64_t(std::max(r.Left, r.Right)) - l), clamp(std::int64_t(std::max(r.Top, r.Bottom)) - t));
+}
+
+TRect toTRect(const QRect& r)
+{
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+} // namespace
+
+TSectionView::TSectionView(QWidget* Parent) : QAbstractScrollArea(Parent)
+{
+  QWidget* port = viewport();
+  port->setMouseTracking(true);
+  // Every pixel comes from the buffer: Qt need not clear the viewport first.
+  port->setAttribute(Qt::WA_OpaquePaintEvent);
+  QPalette palette = port->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::Base, Qt::white);
+  port->setPalette(palette);
+  horizontalScrollBar()->setSingleStep(ScrollStep);
+  verticalScrollBar()->setSingleStep(ScrollStep);
+  FCanvas.SetTarget(&FBuffer);
+  FitBuffer();
+}
+
+TSectionView::~TSectionView()
+{
+  FCanvas.End();
+}
+
+int TSectionView::PixelsPerInch() const
+{
+  return logicalDpiX();
+}
+
+TCanvas& TSectionView::Canvas()
+{
+  // The viewport of a hidden window changes size before its resize event arrives.
+  FitBuffer();
+  FCanvas.SetPixelsPerInch(PixelsPerInch());
+  return FCanvas;
+}
+
+int TSectionView::ClientWidth() const
+{
+  return viewport()->width();
+}
+
+int TSectionView::ClientHeight() const
+{
+  return viewport()->height();
+}
+
+void TSectionView::SetPaintBoxSize(int Width, int Height)
+{
+  FPaintWidth = std::max(0, Width);
+  FPaintHeight = std::max(0, Height);
+  UpdateScrollRanges();
+}
+
+int TSectionView::HorzPosition() const
+{
+  return horizontalScrollBar()->value();
+}
+
+int TSectionView::VertPosition() const
+{
+  return verticalScrollBar()->value();
+}
+
+void TSectionView::SetHorzPosition(int Position)
+{
+  horizontalScrollBar()->setValue(Position);
+}
+
+void TSectionView::SetVertPosition(int Position)
+{
+  verticalScrollBar()->setValue(Position);
+}
+
+void TSectionView::Invalidate()
+{
+  AddPending(VisibleArea());
+}
+
+void TSectionView::InvalidateRect(const TRect& R)
+{
+  AddPending(toQRect(R) & VisibleArea());
+}
+
+void TSectionView::Flush(const TRect& R)
+{
+  const QRect r = toQRect(R).translated(-HorzPosition(), -VertPosition()) & viewport()->rect();
+  if (!r.isEmpty()) viewport()->update(r);
+}
+
+void TSectionView::ShowScaleIndex(int Index)
+{
+  if (OnScaleIndex) OnScaleIndex(Index);
+}
+
+QRect TSectionView::VisibleArea() const
+{
+  return QRect(QPoint(HorzPosition(), VertPosition()), viewport()->size());
+}
+
+void TSectionView::FitBuffer()
+{
+  const QSize size = viewport()->size();
+  if (FBuffer.size() == size) return;
+  FCanvas.End();
+  FBuffer = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+  if (!FBuffer.isNull()) FBuffer.fill(Qt::white);
+  FCanvas.SetTarget(&FBuffer);
+  FPending = QRegion();
+  AddPending(VisibleArea());
+}
+
+void TSectionView::UpdateScrollRanges()
+{
+  const QSize size = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, FPaintWidth - size.width()));
+  horizontalScrollBar()->setPageStep(std::max(1, size.width()));
+  verticalScrollBar()->setRange(0, std::max(0, FPaintHeight - size.height()));
+  verticalScrollBar()->setPageStep(std::max(1, size.height()));
+}
+
+void TSectionView::AddPending(const QRect& R)
+{
+  if (R.isEmpty()) return;
+  FPending += R;
+  viewport()->update(R.translated(-HorzPosition(), -VertPosition()));
+}
+
+void TSectionView::RepaintPending()
+{
+  const QRect area = FPending.boundingRect() & VisibleArea();
+  // Cleared first: a repaint that asks for another one keeps that request.
+  FPending = QRegion();
+  if (area.isEmpty()) return;
+  FCanvas.SetClip(toTRect(area));
+  try {
+    if (OnPaint) {
+      OnPaint();
+    } else {
+      FCanvas.Brush = {clWhite, TBrushStyle::Solid};
+      FCanvas.FillRect(toTRect(area));
+    }
+  } catch (...) {
+    // Handed on once the paint event is over: an error box must not open inside it.
+    QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [error = std::current_exception()] { CNTXExceptionHook(error); },
+      Qt::QueuedConnection);
+  }
+  FCanvas.ResetClip();
+}
+
+void TSectionView::paintEvent(QPaintEvent* Event)
+{
+  runGuarded([&] {
+    FitBuffer();
+    if (FPending.isEmpty()) return;
+    const QRect pending = FPending.boundingRect().translated(-HorzPosition(), -VertPosition());
+    RepaintPending();
+    // The repaint may reach beyond the part of the screen this event copies.
+    if (!Event->rect().contains(pending & viewport()->rect())) viewport()->update(pending);
+  });
+  FCanvas.End();
+  if (FBuffer.isNull()) return;
+  QPainter screen(viewport());
+  screen.drawImage(Event->rect().topLeft(), FBuffer, Event->rect());
+}
+
+void TSectionView::resizeEvent(QResizeEvent* Event)
+{
+  QAbstractScrollArea::resizeEvent(Event);
+  FitBuffer();
+  UpdateScrollRanges();
+}
+
+void TSectionView::scrollContentsBy(int, int)
+{
+  // The buffer is repainted rather than shifted: the picture comes from the contexts anyway.
+  FCanvas.SetOffset({HorzPosition(), VertPosition()});
+  FPending = QRegion();
+  AddPending(VisibleArea());
+}
+
+void TSectionView::mouseMoveEvent(QMouseEvent* Event)
+{
+  if (!OnMouseMove) return;
+  const QPoint p = Event->position().toPoint();
+  const int column = HorzPosition() + p.x(), row = VertPosition() + p.y();
+  runGuarded([&] { OnMouseMove(column, row); });
+}
+
+void TSectionView::mousePressEvent(QMouseEvent* Event)
+{
+  if (Event->button() == Qt::LeftButton)
+    FLeftPressed = true;
+  else if (Event->button() == Qt::RightButton)
+    FRightPressed = true;
+}
+
+void TSectionView::mouseReleaseEvent(QMouseEvent* Event)
+{
+  if (Event->button() == Qt::LeftButton) {
+    // A press dragged off the view and released there is no click.
+    const bool click = FLeftPressed && viewport()->rect().contains(Event->position().toPoint());
+    FLeftPressed = false;
+    if (click && OnClick) runGuarded(OnClick);
+  } else if (Event->button() == Qt::RightButton) {
+    const bool pressed = FRightPressed;
+    FRightPressed = false;
+    if (pressed && OnRightRelease) runGuarded(OnRightRelease);
+  }
+}
+
+void TSectionView::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+  if (Event->button() != Qt::LeftButton) {
+    mousePressEvent(Event);
+    return;
+  }
+  // The first click of the pair has been sent; the release that follows sends none.
+  FLeftPressed = false;
+  if (OnDblClick) runGuarded(OnDblClick);
+}
+
+void TSectionView::wheelEvent(QWheelEvent* Event)
+{
+  Event->accept();
+  const QPoint angle = Event->angleDelta();
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  if (Event->modifiers() & Qt::ControlModifier) {
+    FScaleWheelRest += delta;
+    const int steps = FScaleWheelRest / WheelStep;
+    FScaleWheelRest -= steps * WheelStep;
+    if (steps == 0 || !OnScaleWheel) return;
+    const QPoint p = Event->position().toPoint();
+    runGuarded([&] { OnScaleWheel(steps, p.x(), p.y()); });
+  } else if (Event->modifiers() & Qt::ShiftModifier) {
+    ScrollBy(true, delta);
+  } else {
+    if (angle.y() != 0) ScrollBy(false, angle.y());
+    if (angle.x() != 0) ScrollBy(true, angle.x());
+  }
+}
+
+void TSectionView::ScrollBy(bool Horizontal, int WheelDelta)
+{
+  QScrollBar* bar = Horizontal ? horizontalScrollBar() : verticalScrollBar();
+  const std::int64_t pixels = std::int64_t(WheelDelta) * QApplication::wheelScrollLines() * bar->singleStep() / WheelStep;
+  bar->setValue(static_cast<int>(std::clamp<std::int64_t>(bar->value() - pixels, bar->minimum(), bar->maximum())));
+}
+
+void TSectionView::keyPressEvent(QKeyEvent* Event)
+{
+  Event->ignore();
+}
+
+} // namespace sonvela

@@ -1,0 +1,98 @@
+// The drawing area of the editor: a scroll area over the paint box, with a back buffer the
+// size of the visible part only.
+#pragma once
+#include "graphic/const_view.h"
+#include "view/qt_canvas.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRegion>
+
+#include <functional>
+
+namespace sonvela {
+
+// The scroll box with its paint box, seen by TConstView as its window surface. The paint box
+// exists only as the scroll ranges: the buffer covers the viewport, and the canvas paints
+// in paint-box coordinates into it.
+//
+// Repainting: Invalidate and InvalidateRect collect a pending region; the next paint event
+// paints it (OnPaint with the canvas clipped to it, white without a callback) and then
+// copies the buffer to the screen. Highlights draw into the buffer at once and only Flush,
+// which copies without a repaint.
+class TSectionView : public QAbstractScrollArea, public TViewSurface {
+  Q_OBJECT
+public:
+  explicit TSectionView(QWidget* Parent = nullptr);
+  ~TSectionView() override;
+
+  // The editor's handlers. Whatever they throw goes to the context stack's exception hook.
+  std::function<void()> OnPaint;
+  // Pointer position in paint-box pixels.
+  std::function<void(int Column, int Row)> OnMouseMove;
+  // Left button released over the view after a press on it (not after a double click).
+  std::function<void()> OnClick;
+  // Right button released after a press on the view.
+  std::function<void()> OnRightRelease;
+  std::function<void()> OnDblClick;
+  // Ctrl+wheel: whole wheel steps (forward is positive) at a pixel of the client area.
+  std::function<void(int Steps, int ClientX, int ClientY)> OnScaleWheel;
+  // The scale box is to show ScaleDenominators[Index].
+  std::function<void(int Index)> OnScaleIndex;
+
+  int PixelsPerInch() const override;
+  TCanvas& Canvas() override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetPaintBoxSize(int Width, int Height) override;
+  int HorzRange() const override { return FPaintWidth; }
+  int VertRange() const override { return FPaintHeight; }
+  int HorzPosition() const override;
+  int VertPosition() const override;
+  void SetHorzPosition(int Position) override;
+  void SetVertPosition(int Position) override;
+  void Invalidate() override;
+  void InvalidateRect(const TRect& R) override;
+  void Flush(const TRect& R) override;
+  void ShowScaleIndex(int Index) override;
+
+  // The back buffer (what the screen shows once painted) and what waits to be repainted,
+  // in paint-box coordinates.
+  const QImage& Buffer() const { return FBuffer; }
+  const QRegion& Pending() const { return FPending; }
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  // Keys belong to the editor's contexts; the view does not scroll on them.
+  void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+  // The viewport's area in paint-box coordinates.
+  QRect VisibleArea() const;
+  // Buffer and scroll ranges after a change of the viewport or paint box size.
+  void FitBuffer();
+  void UpdateScrollRanges();
+  void AddPending(const QRect& R);
+  // Paints the pending region into the buffer.
+  void RepaintPending();
+  void ScrollBy(bool Horizontal, int WheelDelta);
+
+  QImage FBuffer;
+  TQtCanvas FCanvas;
+  QRegion FPending;
+  int FPaintWidth = 0;
+  int FPaintHeight = 0;
+  bool FLeftPressed = false;
+  bool FRightPressed = false;
+  // Wheel turns smaller than a step (fine-grained wheels and touchpads) add up here.
+  int FScaleWheelRest = 0;
+};
+
+} // namespace sonvela
