@@ -56,6 +56,7 @@ TSectionView::TSectionView(QWidget* Parent) : QAbstractScrollArea(Parent)
   verticalScrollBar()->setSingleStep(ScrollStep);
   FCanvas.SetTarget(&FBuffer);
   FitBuffer();
+  RestClip();
 }
 
 TSectionView::~TSectionView()
@@ -90,6 +91,7 @@ void TSectionView::SetPaintBoxSize(int Width, int Height)
 {
   FPaintWidth = std::max(0, Width);
   FPaintHeight = std::max(0, Height);
+  RestClip();
   UpdateScrollRanges();
 }
 
@@ -173,7 +175,15 @@ void TSectionView::RepaintPending()
   // Cleared first: a repaint that asks for another one keeps that request.
   FPending = QRegion();
   if (area.isEmpty()) return;
-  FCanvas.SetClip(toTRect(area));
+  // Beyond the drawing region lies the desk: a plain grey that shows where the region ends.
+  // Nothing of the drawing, the grid or a highlight reaches it.
+  FCanvas.ResetClip();
+  FCanvas.Pen.Mode = TPenMode::Copy;
+  FCanvas.Brush = {DeskColor, TBrushStyle::Solid};
+  for (const QRect& desk : QRegion(area).subtracted(PaintBoxRect())) FCanvas.FillRect(toTRect(desk));
+  const QRect paint = area & PaintBoxRect();
+  if (paint.isEmpty()) return RestClip();
+  FCanvas.SetClip(toTRect(paint));
   try {
     if (OnPaint) {
       OnPaint();
@@ -187,7 +197,22 @@ void TSectionView::RepaintPending()
       QCoreApplication::instance(), [error = std::current_exception()] { CNTXExceptionHook(error); },
       Qt::QueuedConnection);
   }
-  FCanvas.ResetClip();
+  RestClip();
+}
+
+QRect TSectionView::PaintBoxRect() const
+{
+  return QRect(0, 0, FPaintWidth, FPaintHeight);
+}
+
+void TSectionView::RestClip()
+{
+  // Between repaints highlights draw straight into the buffer, within the region only.
+  const QRect r = PaintBoxRect();
+  if (r.isEmpty())
+    FCanvas.SetClip({0, 0, 0, 0});
+  else
+    FCanvas.SetClip(toTRect(r));
 }
 
 void TSectionView::paintEvent(QPaintEvent* Event)

@@ -23,6 +23,9 @@ namespace sonvela {
 class TSectionView : public QAbstractScrollArea, public TViewSurface {
   Q_OBJECT
 public:
+  // The area of the scroll box beyond the drawing region.
+  static constexpr TColor DeskColor = 0xE8E8E8;
+
   explicit TSectionView(QWidget* Parent = nullptr);
   ~TSectionView() override;
 
@@ -82,6 +85,9 @@ private:
   void AddPending(const QRect& R);
   // Paints the pending region into the buffer.
   void RepaintPending();
+  // The paint box in paint-box coordinates, and the clip highlights draw under.
+  QRect PaintBoxRect() const;
+  void RestClip();
   void ScrollBy(bool Horizontal, int WheelDelta);
 
   QImage FBuffer;

@@ -414,18 +414,30 @@ TEST_F(SectionViewTest, HighlightIsShownWithoutARepaintAndInvalidateRepaints)
   view.Invalidate();
   settle();
   ASSERT_EQ(PaintClips.size(), 2u);
-  EXPECT_EQ(PaintClips[1], Visible());
+  // What the view shows of the region; the desk beyond is not the drawing's.
+  const TRect v = Visible();
+  EXPECT_EQ(PaintClips[1], (TRect{v.Left, v.Top, std::min(v.Right, view.FPixelWidth), std::min(v.Bottom, view.FPixelHeight)}));
   EXPECT_EQ(View.Buffer().pixel(at.X - 5, at.Y - 5), White);
 }
 
-TEST_F(SectionViewTest, WithoutAPaintHandlerTheViewIsWhite)
+TEST_F(SectionViewTest, WithoutAPaintHandlerTheRegionIsWhiteAndTheDeskAroundItGrey)
 {
   View.OnPaint = nullptr;
+  View.SetPaintBoxSize(100, 80);
   View.Canvas().Brush = {clBlack, TBrushStyle::Solid};
   View.Canvas().FillRect({0, 0, 50, 50});
   View.Invalidate();
   settle();
-  EXPECT_EQ(inkBounds(View.Buffer()), (TRect{View.Buffer().width(), View.Buffer().height(), 0, 0}));
+  ASSERT_GT(PortWidth(), 100);
+  ASSERT_GT(PortHeight(), 80);
+  EXPECT_EQ(View.Buffer().pixel(10, 10), White);
+  EXPECT_EQ(View.Buffer().pixel(99, 79), White);
+  EXPECT_EQ(View.Buffer().pixel(100, 10), toQColor(TSectionView::DeskColor).rgb());
+  EXPECT_EQ(View.Buffer().pixel(10, 80), toQColor(TSectionView::DeskColor).rgb());
+  // Between repaints nothing reaches the desk either.
+  View.Canvas().FillRect({0, 0, 200, 200});
+  View.Canvas().SetPixel(150, 150, clBlack);
+  EXPECT_EQ(View.Buffer().pixel(150, 150), toQColor(TSectionView::DeskColor).rgb());
 }
 
 TEST_F(SectionViewTest, MouseButtonsReachTheirCallbacks)
@@ -496,6 +508,7 @@ TEST_F(SectionViewTest, NothingACallbackThrowsLeavesTheEventHandler)
   View.OnClick = [] { throw std::runtime_error("click failed"); };
   View.OnMouseMove = [](int, int) { throw std::runtime_error("move failed"); };
   View.OnPaint = [] { throw std::runtime_error("paint failed"); };
+  View.SetPaintBoxSize(4000, 3000);
   Mouse(QEvent::MouseButtonPress, Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
   Mouse(QEvent::MouseMove, Qt::NoButton);

@@ -1,0 +1,258 @@
+// The editor window offscreen, opened from the start window: real mouse, key and close events
+// reach the contexts, sections switch, the region dialog reads its numbers, and leaving brings
+// the start window back with nothing left behind.
+#include "app/mainform.h"
+#include "core/room.h"
+#include "editor/mainform.h"
+#include "editor/region_form.h"
+#include "editor/start_editor.h"
+#include "editor/tools/actions.h"
+#include "editor/tools/main_cntx.h"
+#include "editor/tools/modes.h"
+#include "editor/tools/pointing.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/section_generator.h"
+#include "ui/help.h"
+#include "ui/scripted_ui.h"
+#include "view/qt_pump.h"
+#include "view/section_view.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace sonvela {
+namespace {
+
+// Set while a scripted dialog runs: a step then waits, as a user cannot reach the editor
+// behind a modal dialog.
+bool gInDialog = false;
+
+// Steps run one after another inside the editor's own loop, each on a timer tick, so the event
+// a step stores is raised by the waiting loop before the next step runs.
+class TSteps {
+public:
+  void Add(std::function<void()> Step) { FSteps.push_back(std::move(Step)); }
+  void Start() { Next(); }
+  bool Done() const { return FSteps.empty(); }
+
+private:
+  void Next()
+  {
+    QTimer::singleShot(15, &FContext, [this] {
+      if (FSteps.empty()) return;
+      if (gInDialog) return Next();
+      auto step = std::move(FSteps.front());
+      FSteps.pop_front();
+      step();
+      Next();
+    });
+  }
+  std::deque<std::function<void()>> FSteps;
+  QObject FContext;  // a timer still due when the steps go is dropped with them
+};
+
+TMainForm* editorWindow()
+{
+  return dynamic_cast<TMainForm*>(EditorShell);
+}
+
+void mouse(QWidget* Target, QEvent::Type Type, QPoint At, Qt::MouseButton Button)
+{
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove ? Qt::NoButton : Button;
+  QMouseEvent e(Type, QPointF(At), Target->mapToGlobal(QPointF(At)), Button, held, Qt::NoModifier);
+  QApplication::sendEvent(Target, &e);
+}
+
+void key(QWidget* Target, int Key)
+{
+  QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+  QApplication::sendEvent(Target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
+  QApplication::sendEvent(Target, &release);
+}
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+  EditorWindowTest()
+  {
+    useGraphicSections();
+    ResetActions();
+    SetupHelp(QString(SONVELA_SOURCE_DIR) + "/resources/");
+  }
+  ~EditorWindowTest() override
+  {
+    CloseHelp();
+    CurrentConstruction = nullptr;
+  }
+
+  TConstructionList& sections(TMainF& start) { return dynamic_cast<TConstructionList&>(*start.Room().FSections); }
+
+  TQtPump Pump;
+  TMessagePumpScope PumpScope{Pump};
+  test::TScriptedUi Ui;
+  TSteps Steps;
+};
+
+TEST_F(EditorWindowTest, OpensFromTheStartWindowTakesRealEventsSwitchesSectionsAndLeaves)
+{
+  TMainF start;
+  TConstructionList& list = sections(start);
+  TConstruction* first = list.AddSection("Продольный разрез");
+  first->FParametrs.SetRegionSize(50000, 20000);
+  testing::TSectionBuilder(*first).Wall({{-20000, -8000}, {-20000, 8000}, {20000, 9000}});
+  TConstruction* second = list.AddSection("Поперечный разрез");
+  second->FParametrs.SetRegionSize(30000, 20000);
+  for (TConstruction* s : {first, second}) {
+    s->FParametrs.FModified = false;
+    s->FParametrs.FSizesModified = false;
+  }
+
+  std::string xText, escapeShift;
+  std::uint16_t lastKey = 0;
+  Steps.Add([&] {
+    TMainForm* w = editorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowTitle().contains(" - Графический редактор - "));
+    EXPECT_EQ(w->ConstrListBox()->count(), 2);
+    EXPECT_EQ(w->Panel(TPanel::PromptPanel)->text(), "Выберите режим работы");
+    EXPECT_GE(w->CbxScale()->currentIndex(), 0);
+    EXPECT_TRUE(w->Bar(TToolBar::RezimBar)->isVisible());
+    EXPECT_TRUE(w->Bar(TToolBar::EditComplexBar)->isVisible());
+    EXPECT_EQ(CurrentConstruction, first);
+    mouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {60, 40}, Qt::NoButton);
+    xText = w->Panel(TPanel::XPanel)->text().toStdString();
+    w->Action(TAction::AcEditConst)->trigger();
+  });
+  Steps.Add([&] {
+    TMainForm* w = editorWindow();
+    EXPECT_TRUE(w->Bar(TToolBar::EditConstBar)->isVisible());
+    EXPECT_TRUE(w->Action(TAction::AcEditConst)->isChecked());
+    // Buttons released over the drawing, the left one with a click: nothing picks, nothing breaks.
+    QWidget* paint = w->ConstScroll()->viewport();
+    mouse(paint, QEvent::MouseButtonPress, {70, 50}, Qt::LeftButton);
+    mouse(paint, QEvent::MouseButtonRelease, {70, 50}, Qt::LeftButton);
+    mouse(paint, QEvent::MouseButtonPress, {70, 50}, Qt::RightButton);
+    mouse(paint, QEvent::MouseButtonRelease, {70, 50}, Qt::RightButton);
+    // A key pressed while the section list has the focus still reaches the contexts.
+    QApplication::setActiveWindow(w);
+    w->ConstrListBox()->setFocus();
+    QApplication::processEvents();
+    key(w->ConstrListBox(), Qt::Key_Escape);
+    lastKey = EventKey;
+  });
+  Steps.Add([&] {
+    TMainForm* w = editorWindow();
+    w->ConstrListBox()->setCurrentRow(1);
+  });
+  Steps.Add([&] {
+    TMainForm* w = editorWindow();
+    EXPECT_EQ(CurrentConstruction, second);
+    EXPECT_TRUE(w->Bar(TToolBar::EditConstBar)->isVisible());
+    EXPECT_GT(second->FParametrs.FScale, 0);
+    w->close();
+  });
+  Steps.Start();
+  start.GraphicButton()->click();
+  auto* frame = dynamic_cast<TGraphicStartFrame*>(start.ModeFrame());
+  ASSERT_NE(frame, nullptr);
+  frame->StartButton->click();  // returns when the editor has been left
+
+  EXPECT_TRUE(Steps.Done());
+  EXPECT_EQ(EditorShell, nullptr);
+  EXPECT_EQ(ConstView, nullptr);
+  EXPECT_EQ(CNTXList.Count(), 0u);
+  EXPECT_EQ(PendingEvent, nullptr);
+  EXPECT_EQ(xText.rfind("X=", 0), 0u) << xText;
+  EXPECT_EQ(lastKey, 0x1B);
+  EXPECT_TRUE(Ui.messages.isEmpty()) << Ui.messages.join("; ").toStdString();
+  // The editor changed nothing worth a question: the project stays saved.
+  EXPECT_TRUE(start.Room().FSaved);
+  EXPECT_EQ(HotHelpTarget(), start.HelpFrame());
+}
+
+TEST_F(EditorWindowTest, RegionDialogRefusesTooSmallAWidthAndAcceptsTheBound)
+{
+  TMainF start;
+  TConstruction* s = sections(start).AddSection("Разрез");
+  s->FParametrs.SetRegionSize(50000, 20000);
+  Ui.modals.push_back([&](QDialog& d) {
+    gInDialog = true;
+    struct TLeave {
+      ~TLeave() { gInDialog = false; }
+    } leave;
+    auto& form = dynamic_cast<TRegionSizeForm&>(d);
+    EXPECT_EQ(form.EdIzmBox()->currentText(), "м");
+    EXPECT_EQ(form.EdWidth()->text(), "50,0000");
+    form.EdWidth()->setText("4,9");
+    form.AcceptButton()->click();
+    EXPECT_EQ(s->FParametrs.FRegionWidth, 50000);  // refused: nothing changed, still open
+    form.EdWidth()->setText("5");
+    form.EdHeight()->setText("4");
+    form.AcceptButton()->click();
+    EXPECT_EQ(s->FParametrs.FRegionWidth, 50000);
+    form.EdHeight()->setText("5");
+    form.AcceptButton()->click();
+    return form.result();
+  });
+  Steps.Add([] { editorWindow()->Action(TAction::AcRegionSize)->trigger(); });
+  Steps.Add([] { editorWindow()->close(); });
+  Steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_EQ(s->FParametrs.FRegionWidth, 5000);
+  EXPECT_EQ(s->FParametrs.FRegionHeight, 5000);
+  ASSERT_EQ(Ui.messages.size(), 2);
+  EXPECT_TRUE(Ui.messages[0].contains("Ширина области")) << Ui.messages[0].toStdString();
+  EXPECT_TRUE(Ui.messages[1].contains("Толщина области")) << Ui.messages[1].toStdString();
+  // Region changes are changes of the project.
+  EXPECT_FALSE(start.Room().FSaved);
+}
+
+TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
+{
+  TMainF start;
+  sections(start).AddSection("Единственный");
+  Ui.inputs.push_back(QString("Второй"));
+  Steps.Add([] {
+    TMainForm* w = editorWindow();
+    w->ConstrListBox()->setCurrentRow(0);
+  });
+  Steps.Add([] { editorWindow()->DelButton()->click(); });
+  Steps.Add([] {
+    TMainForm* w = editorWindow();
+    EXPECT_EQ(w->ConstrListBox()->count(), 0);
+    EXPECT_FALSE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
+    EXPECT_EQ(CurrentConstruction, nullptr);
+    // Pointing at and repainting an empty drawing is harmless.
+    mouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {30, 30}, Qt::NoButton);
+    w->ConstScroll()->Invalidate();
+    w->AddButton()->click();
+  });
+  Steps.Add([] {
+    TMainForm* w = editorWindow();
+    EXPECT_EQ(w->ConstrListBox()->count(), 1);
+    EXPECT_TRUE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
+    EXPECT_EQ(w->ConstrListBox()->currentRow(), 0);
+    w->close();
+  });
+  Steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  ASSERT_EQ(sections(start).Count(), 1);
+  EXPECT_EQ(sections(start)[0]->FName, "Второй");
+  EXPECT_FALSE(start.Room().FSaved);
+}
+
+} // namespace
+} // namespace sonvela
