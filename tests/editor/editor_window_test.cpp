@@ -189,7 +189,6 @@ TEST_F(EditorWindowTest, RegionDialogRefusesTooSmallAWidthAndAcceptsTheBound)
   TConstruction* s = sections(start).AddSection("Разрез");
   s->FParametrs.SetRegionSize(50000, 20000);
   Ui.modals.push_back([&](QDialog& d) {
-    gInDialog = true;
     struct TLeave {
       ~TLeave() { gInDialog = false; }
     } leave;
@@ -207,7 +206,10 @@ TEST_F(EditorWindowTest, RegionDialogRefusesTooSmallAWidthAndAcceptsTheBound)
     form.AcceptButton()->click();
     return form.result();
   });
-  Steps.Add([] { editorWindow()->Action(TAction::AcRegionSize)->trigger(); });
+  Steps.Add([] {
+    gInDialog = true;  // from here until the dialog's script has run
+    editorWindow()->Action(TAction::AcRegionSize)->trigger();
+  });
   Steps.Add([] { editorWindow()->close(); });
   Steps.Start();
   StartEditor(start.Room(), [] { return true; });

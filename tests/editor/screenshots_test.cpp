@@ -106,8 +106,12 @@ TEST_F(EditorScreenshots, Editor)
   steps.push_back([&] { highlight.reset(); });
   steps.push_back([] { window().Action(TAction::AcCalc)->trigger(); });
   steps.push_back([this] { save(window(), "editor-calculation"); });
-  steps.push_back([] { window().Action(TAction::AcRegionSize)->trigger(); });
+  steps.push_back([this] {
+    inDialog = true;  // the next step waits for the dialog's script
+    window().Action(TAction::AcRegionSize)->trigger();
+  });
   ui.modals.push_back([this](QDialog& d) {
+    inDialog = false;
     save(d, "editor-region-dialog");
     return int(QDialog::Rejected);
   });
