@@ -94,6 +94,9 @@ void TMainCNTX::Run(const TEditorFactory& Factory)
   TNetProectorCNTX grid;
   grid.InsertAbove(this);
   shell().RefreshSectionList();
+  // The section the editor opens on is the one the list shows chosen.
+  for (int i = 0; EditorSections != nullptr && i < EditorSections->Count(); ++i)
+    if ((*EditorSections)[i] == CurrentConstruction) shell().SelectSection(i);
   protectedRun(
       [this] {
         ResetRezim();

@@ -89,7 +89,7 @@ TEST_F(EditorScreenshots, Editor)
   });
   steps.push_back([] { window().AutoClick(); });
   steps.push_back([this] { save(window(), "editor-start"); });
-  steps.push_back([] { window().CbxScaleChange(window().CbxScale()->currentIndex() + 3); });
+  steps.push_back([] { window().CbxScaleChange(std::min(window().CbxScale()->currentIndex() + 1, 16)); });
   steps.push_back([this] { save(window(), "editor-fine-scale"); });
   steps.push_back([] { window().AutoClick(); });
   steps.push_back([] { window().Action(TAction::AcEditConst)->trigger(); });

@@ -42,6 +42,7 @@ TEST_F(EditorTest, ProjectWithoutSectionsGetsOne)
   ASSERT_EQ(Sections.Count(), 1);
   EXPECT_EQ(Sections[0]->FName, "БезНазвания");
   EXPECT_THAT(Log.ListItems, ElementsAre("БезНазвания"));
+  EXPECT_EQ(Log.Selected, 0);  // the list shows the section the editor opened on
 }
 
 TEST_F(EditorTest, EditorStartsAtTheFinestScaleThatFits)
