@@ -203,11 +203,16 @@ bool THilightNearestElementCNTX::Accept(const TElement*) const
   return true;
 }
 
+TElement* THilightNearestElementCNTX::NearestAccepted() const
+{
+  return CurrentConstruction->FElements.ElementNearest(
+      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+}
+
 void THilightNearestElementCNTX::Update()
 {
   if (CurrentConstruction == nullptr) return;
-  TElement* e = CurrentConstruction->FElements.ElementNearest(
-      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+  TElement* e = NearestAccepted();
   if (e != FElement) {
     Erase();
     FElement = e;
@@ -234,8 +239,7 @@ bool THilightSourceCNTX::Accept(const TElement* Candidate) const
 void THilightSourceCNTX::Update()
 {
   if (CurrentConstruction == nullptr) return;
-  TElement* e = CurrentConstruction->FElements.ElementNearest(
-      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+  TElement* e = NearestAccepted();
   TNode* n = e != nullptr ? e->NearestEdgeNode(EventPoint) : nullptr;
   if (n == FEdgeNode && e == FElement) return;
   Erase();

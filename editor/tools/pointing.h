@@ -102,6 +102,10 @@ public:
   virtual bool Accept(const TElement* Candidate) const;
 
   TElement* FElement = nullptr;
+
+protected:
+  // The element nearest to EventPoint among those Accept admits; the section must exist.
+  TElement* NearestAccepted() const;
 };
 
 // Marks the nearest edge of the nearest plane element.
