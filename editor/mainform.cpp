@@ -4,6 +4,7 @@
 #include "core/numeric.h"
 #include "editor/icons.h"
 #include "editor/region_form.h"
+#include "editor/sound_form.h"
 #include "editor/strings.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
@@ -196,8 +197,10 @@ void TMainForm::CreateActions()
   on(TAction::AcRegionSize, AcRegionSizeExecute);
   on(TAction::AcQuit, AcQuitExecute);
   on(TAction::AcSave, [this] {
-    guarded(this, [this] { FSave(); });
-    AcSaveUpdate();
+    QueueBetweenModes([this] {
+      guarded(this, [this] { FSave(); });
+      AcSaveUpdate();
+    });
   });
   on(TAction::AcHelpContent, [] { ShowHelpTopic(); });
   on(TAction::AcAdd, [this] { AcAddExecute(); });
@@ -481,6 +484,12 @@ bool TMainForm::ShowRegionSizeDialog()
   if (CurrentConstruction == nullptr) return false;
   TRegionSizeForm form(this);
   return runModal(form) == QDialog::Accepted;
+}
+
+void TMainForm::ShowSoundDialog(TSound& Source)
+{
+  TSoundForm form(Source, this);
+  runModal(form);
 }
 
 void TMainForm::ShowError(const std::string& Text)

@@ -62,6 +62,7 @@ public:
   void ShowHotHelp(const std::string& Key) override;
   void CloseHelpWindows() override;
   bool ShowRegionSizeDialog() override;
+  void ShowSoundDialog(TSound& Source) override;
   void ShowError(const std::string& Text) override;
 
   // The save command is enabled while the current section holds changes.

@@ -47,4 +47,14 @@ inline constexpr const char* UnitMm = "мм";
 inline constexpr const char* UnitCm = "см";
 inline constexpr const char* UnitM = "м";
 
+// Sound type dialog.
+inline constexpr const char* SoundCaption = "Выбор типа источника звука";
+inline constexpr const char* SoundKind = "Тип источника звука:";
+inline constexpr const char* SoundSpeech = "Речь";
+inline constexpr const char* SoundMusic = "Музыка";
+inline constexpr const char* SoundRange = "Радиус действия прямого звука:";
+inline constexpr const char* SoundRangeSpeech = "8";
+inline constexpr const char* SoundRangeMusic = "13";
+inline constexpr const char* SoundOk = "ОК";
+
 } // namespace sonvela::edstr

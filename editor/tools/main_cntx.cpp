@@ -19,16 +19,8 @@ TMainCNTX* MainCNTX = nullptr;
 
 namespace {
 
-// Section commands waiting for the mode loop, oldest first.
+// Commands waiting for the mode loop, oldest first.
 std::deque<std::function<void()>> gSectionCommands;
-
-void queueSectionCommand(std::function<void()> Command)
-{
-  gSectionCommands.push_back(std::move(Command));
-  // Ends the running mode (and every tool inside it); RezimAction stays, so the same mode
-  // starts again after the command.
-  CNTXExceptionHook(ERezim());
-}
 
 void invalidateView()
 {
@@ -259,9 +251,17 @@ void UndoStep()
 
 // ---- section list ----
 
+void QueueBetweenModes(std::function<void()> Command)
+{
+  gSectionCommands.push_back(std::move(Command));
+  // Ends the running mode (and every tool inside it); RezimAction stays, so the same mode
+  // starts again after the command.
+  CNTXExceptionHook(ERezim());
+}
+
 void SectionSelectCommand(int Index)
 {
-  queueSectionCommand([Index] {
+  QueueBetweenModes([Index] {
     if (EditorSections == nullptr || Index < 0 || Index >= EditorSections->Count()) return;
     CurrentConstruction = (*EditorSections)[Index];
     shell().SelectSection(Index);
@@ -272,7 +272,7 @@ void SectionSelectCommand(int Index)
 void SectionAddCommand(const std::string& Name)
 {
   if (Name.empty()) return;
-  queueSectionCommand([Name] {
+  QueueBetweenModes([Name] {
     if (EditorSections == nullptr) return;
     ProjectChanged = true;
     EditorSections->AddSection(Name);
@@ -288,7 +288,7 @@ void SectionAddCommand(const std::string& Name)
 
 void SectionDeleteCommand(int Index)
 {
-  queueSectionCommand([Index] {
+  QueueBetweenModes([Index] {
     if (EditorSections == nullptr || Index < 0 || Index >= EditorSections->Count()) return;
     ProjectChanged = true;
     const bool wasCurrent = (*EditorSections)[Index] == CurrentConstruction;

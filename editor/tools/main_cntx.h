@@ -72,6 +72,10 @@ void UndoStep();
 // restarts, and the mode loop carries the command out in between, so no tool or highlight
 // ever holds an object of a section that has gone away.
 
+// Runs Command between two runs of the mode: the running tool ends first (an unfinished line
+// goes with its nodes), then the mode loop runs it and starts the same mode again. Saving
+// goes this way too, so a file never holds half of an element being entered.
+void QueueBetweenModes(std::function<void()> Command);
 void SectionSelectCommand(int Index);
 void SectionAddCommand(const std::string& Name);
 void SectionDeleteCommand(int Index);

@@ -1,7 +1,9 @@
 // The mode contexts: set-up and clean-up of each mode and the turn loop over its tools.
 #include "editor/tools/modes.h"
 
+#include "core/errors.h"
 #include "editor/tools/actions.h"
+#include "editor/tools/const_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
@@ -47,6 +49,63 @@ private:
 
 } // namespace
 
+namespace {
+
+// One tool of the element mode: the action that chooses it, its context, its hot-help topic
+// and whether its button is held down while it runs. A new tool is its class and one row.
+struct TConstTool {
+  TAction Action;
+  TExecuteCNTXClass Context;
+  const char* HotHelp;
+  bool Button;
+};
+
+const TConstTool ConstTools[] = {
+    {TAction::AcNone, CNTXClass<TEmptyCNTX>(), strings::HotHelpChooseEditConstRezim, false},
+    {TAction::AcInputSound, CNTXClass<TInputSoundCNTX>(), strings::HotHelpSoundSrc, true},
+    {TAction::AcInputPolyline, CNTXClass<TInputPolylineCNTX>(), strings::HotHelpBuilding, true},
+    {TAction::AcInputPoglot, CNTXClass<TInputPoglotWallCNTX>(), strings::HotHelpPoglot, true},
+    {TAction::AcInputSpectatorLine, CNTXClass<TInputSpectatorLine>(), strings::HotHelpChear, true},
+    {TAction::AcDelElem, CNTXClass<TDelElementCNTX>(), strings::HotHelpDelElem, true},
+    {TAction::AcNewNode, CNTXClass<TNewNodeCNTX>(), strings::HotHelpInsVertex, true},
+    {TAction::AcMoveNode, CNTXClass<TMoveNodeCNTX>(), strings::HotHelpMovVertex, true},
+    {TAction::AcRemoveNode, CNTXClass<TRemoveNodeCNTX>(), strings::HotHelpDelVertex, true},
+};
+
+const TConstTool& constTool(TAction Action)
+{
+  for (const TConstTool& t : ConstTools)
+    if (t.Action == Action) return t;
+  SONVELA_ASSERT(false && "element tool without a context");
+  return ConstTools[0];
+}
+
+// A tool's button is down exactly while the tool runs (a tool that ends by itself, or that is
+// left for another, leaves it up).
+class TToolButton {
+public:
+  explicit TToolButton(const TConstTool& Tool) : FTool(Tool)
+  {
+    if (FTool.Button) shell().SetActionChecked(FTool.Action, true);
+  }
+  ~TToolButton()
+  {
+    if (!FTool.Button || EditorShell == nullptr) return;
+    try {
+      // Another tool chosen meanwhile keeps its own button down.
+      EditorShell->SetActionChecked(FTool.Action, false);
+    } catch (...) {
+    }
+  }
+  TToolButton(const TToolButton&) = delete;
+  TToolButton& operator=(const TToolButton&) = delete;
+
+private:
+  const TConstTool& FTool;
+};
+
+} // namespace
+
 void TEditConstCNTX::Execute()
 {
   TModeScope scope(this, TToolBar::EditConstBar, true);
@@ -54,9 +113,10 @@ void TEditConstCNTX::Execute()
     try {
       SetPrompt("");
       shell().LayoutPanels();
-      // The element tools come with their own contexts; until a tool is chosen the mode waits.
-      shell().ShowHotHelp(strings::HotHelpChooseEditConstRezim);
-      RunCNTX<TEmptyCNTX>();
+      const TConstTool& tool = constTool(EditConstAction);
+      shell().ShowHotHelp(tool.HotHelp);
+      TToolButton button(tool);
+      RunCNTX(tool.Context);
     } catch (const EEditConst&) {
     }
   }

@@ -9,6 +9,7 @@ namespace sonvela {
 
 class TConstructionList;
 class TConstView;
+class TSound;
 
 // The editor window as the contexts see it. The Qt window implements it; tests use a
 // recording fake. No call throws an event exception: the window stores its events through
@@ -48,6 +49,9 @@ public:
 
   // The region size dialog, run modally; true when it was accepted.
   virtual bool ShowRegionSizeDialog() = 0;
+  // The sound type dialog, run modally on a new source: sets its type and radius of action
+  // when accepted; closed otherwise, the source keeps what it holds.
+  virtual void ShowSoundDialog(TSound& Source) = 0;
   // A message box over the editor.
   virtual void ShowError(const std::string& Text) = 0;
 };

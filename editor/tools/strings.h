@@ -5,6 +5,14 @@ namespace sonvela::strings {
 
 // Prompts.
 inline constexpr const char* PromptChooseRezim = "Выберите режим работы";
+inline constexpr const char* PromptSoundPosition = "Укажите положение источника звука";
+inline constexpr const char* PromptFirstPoint = "Введите первую точку линии";
+inline constexpr const char* PromptSecondPoint = "Введите вторую точку линии";
+inline constexpr const char* PromptDelElement = "Укажите удаляемый элемент конструкции";
+inline constexpr const char* PromptChooseEdge = "Выберите ребро для вставки новой вершины";
+inline constexpr const char* PromptNewPosition = "Введите новое положение точки";
+inline constexpr const char* PromptMovePoint = "Укажите перемещаемую точку";
+inline constexpr const char* PromptRemovePoint = "Укажите точку для удаления";
 
 // Status-line prefixes.
 inline constexpr const char* PanelX = "X=";
@@ -18,6 +26,14 @@ inline constexpr const char* HotHelpChooseEditSizeRezim = "HotHelpChooseEditSize
 inline constexpr const char* HotHelpResult = "HotHelpResult";
 inline constexpr const char* HotHelpRegionSize = "HotHelpRegionSize";
 inline constexpr const char* HotHelpConsecution = "HotHelpConsecution";
+inline constexpr const char* HotHelpSoundSrc = "HotHelpSoundSrc";
+inline constexpr const char* HotHelpBuilding = "HotHelpBuilding";
+inline constexpr const char* HotHelpPoglot = "HotHelpPoglot";
+inline constexpr const char* HotHelpChear = "HotHelpChear";
+inline constexpr const char* HotHelpDelElem = "HotHelpDelElem";
+inline constexpr const char* HotHelpInsVertex = "HotHelpInsVertex";
+inline constexpr const char* HotHelpMovVertex = "HotHelpMovVertex";
+inline constexpr const char* HotHelpDelVertex = "HotHelpDelVertex";
 
 // A step that cannot be taken back.
 inline constexpr const char* ErrUndoFailed = "Не удалось отменить действие: ";

@@ -32,36 +32,12 @@
 
 #include <deque>
 
+#include "editor_steps.h"
+
 namespace sonvela {
 namespace {
 
-// Set while a scripted dialog runs: a step then waits, as a user cannot reach the editor
-// behind a modal dialog.
-bool gInDialog = false;
-
-// Steps run one after another inside the editor's own loop, each on a timer tick, so the event
-// a step stores is raised by the waiting loop before the next step runs.
-class TSteps {
-public:
-  void Add(std::function<void()> Step) { FSteps.push_back(std::move(Step)); }
-  void Start() { Next(); }
-  bool Done() const { return FSteps.empty(); }
-
-private:
-  void Next()
-  {
-    QTimer::singleShot(15, &FContext, [this] {
-      if (FSteps.empty()) return;
-      if (gInDialog) return Next();
-      auto step = std::move(FSteps.front());
-      FSteps.pop_front();
-      step();
-      Next();
-    });
-  }
-  std::deque<std::function<void()>> FSteps;
-  QObject FContext;  // a timer still due when the steps go is dropped with them
-};
+using testing::TSteps;
 
 TMainForm* editorWindow()
 {
@@ -190,8 +166,9 @@ TEST_F(EditorWindowTest, RegionDialogRefusesTooSmallAWidthAndAcceptsTheBound)
   s->FParametrs.SetRegionSize(50000, 20000);
   Ui.modals.push_back([&](QDialog& d) {
     struct TLeave {
-      ~TLeave() { gInDialog = false; }
-    } leave;
+      TSteps& S;
+      ~TLeave() { S.InDialog = false; }
+    } leave{Steps};
     auto& form = dynamic_cast<TRegionSizeForm&>(d);
     EXPECT_EQ(form.EdIzmBox()->currentText(), "м");
     EXPECT_EQ(form.EdWidth()->text(), "50,0000");
@@ -206,8 +183,8 @@ TEST_F(EditorWindowTest, RegionDialogRefusesTooSmallAWidthAndAcceptsTheBound)
     form.AcceptButton()->click();
     return form.result();
   });
-  Steps.Add([] {
-    gInDialog = true;  // from here until the dialog's script has run
+  Steps.Add([this] {
+    Steps.InDialog = true;  // from here until the dialog's script has run
     editorWindow()->Action(TAction::AcRegionSize)->trigger();
   });
   Steps.Add([] { editorWindow()->close(); });

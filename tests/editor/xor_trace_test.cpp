@@ -174,5 +174,64 @@ TEST_F(XorTraceTest, RandomSessionsLeaveNoTrace)
   EXPECT_GT(Picks, 20);
 }
 
+// The element tools themselves: lines growing and abandoned, vertices inserted, moved and
+// removed, elements deleted, sources placed, steps taken back, in any order.
+TEST_F(XorTraceTest, ElementToolSessionsLeaveNoTrace)
+{
+  std::mt19937 random(20270317);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const TAction tools[] = {TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
+                           TAction::AcInputSound, TAction::AcDelElem, TAction::AcNewNode,
+                           TAction::AcMoveNode, TAction::AcRemoveNode};
+  int toolChanges = 0;
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  RepaintIfAsked();
+  for (int step = 0; step < 500; ++step) {
+    std::string what;
+    switch (pick(14)) {
+    case 0: case 1: case 2: case 3: case 4:
+      Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000});
+      what = "move";
+      break;
+    case 5: case 6: case 7: case 8:
+      Pump.Click();
+      what = "click";
+      break;
+    case 9:
+      Pump.RightRelease();
+      what = "right button";
+      break;
+    case 10:
+      Pump.Command(AcUndoExecute);
+      what = "undo";
+      break;
+    case 11:
+      if (pick(4) == 0) {
+        Pump.Command([] { AcRezimExecute(RezimAction == TAction::AcEditConst ? TAction::AcEditSize : TAction::AcEditConst); });
+        what = "mode change";
+        break;
+      }
+      [[fallthrough]];
+    default: {
+      const TAction t = tools[pick(8)];
+      Pump.Command([t] {
+        if (RezimAction != TAction::AcEditConst) AcRezimExecute(TAction::AcEditConst);
+        else AcEditConstExecute(t);
+      });
+      ++toolChanges;
+      what = std::string("tool ") + actionInfo(t).Name;
+    }
+    }
+    RepaintIfAsked();
+    if (pick(3) == 0) ExpectNoTrace(what + " at step " + std::to_string(step));
+  }
+  ExpectNoTrace("the session");
+  Quit();
+  RunEditor();
+  EXPECT_GT(Checks, 100);
+  EXPECT_GT(toolChanges, 50);
+  EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+}
+
 } // namespace
 } // namespace sonvela::testing

@@ -66,6 +66,9 @@ struct TShellLog {
   // The region dialog: what it does (the test's script) and what it answers.
   std::function<bool()> RegionDialog;
   int RegionDialogs = 0;
+  // The sound dialog likewise: the script sets the source up (nothing: closed at once).
+  std::function<void(TSound&)> SoundDialog;
+  int SoundDialogs = 0;
 };
 
 class TFakeShell : public TEditorShell {
@@ -101,6 +104,11 @@ public:
   {
     ++FLog.RegionDialogs;
     return FLog.RegionDialog ? FLog.RegionDialog() : false;
+  }
+  void ShowSoundDialog(TSound& Source) override
+  {
+    ++FLog.SoundDialogs;
+    if (FLog.SoundDialog) FLog.SoundDialog(Source);
   }
   void ShowError(const std::string& Text) override { FLog.Errors.push_back(Text); }
 

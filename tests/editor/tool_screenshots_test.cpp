@@ -1,0 +1,161 @@
+// Pictures of the element tools at work for a person to look at: written only when
+// SONVELA_SCREENSHOTS names a folder (SONVELA_SCREENSHOTS=/tmp/shots build/bin/editor_tool_screenshots_test).
+#include "app/mainform.h"
+#include "core/room.h"
+#include "editor/mainform.h"
+#include "editor/sound_form.h"
+#include "editor/start_editor.h"
+#include "editor/tools/actions.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/section_generator.h"
+#include "ui/help.h"
+#include "ui/scripted_ui.h"
+#include "view/qt_pump.h"
+#include "view/section_view.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace sonvela {
+namespace {
+
+TMainForm& window()
+{
+  return dynamic_cast<TMainForm&>(*EditorShell);
+}
+
+void send(QEvent::Type Type, TPoint P, Qt::MouseButton Button)
+{
+  QWidget* target = window().ConstScroll()->viewport();
+  const TPoint px = ConstView->PointToPixel(P);
+  const QPointF at(px.X - window().ConstScroll()->HorzPosition(), px.Y - window().ConstScroll()->VertPosition());
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Button) : Qt::NoButton;
+  QMouseEvent e(Type, at, target->mapToGlobal(at), Button, held, Qt::NoModifier);
+  QApplication::sendEvent(target, &e);
+}
+
+void moveTo(TPoint P)
+{
+  send(QEvent::MouseMove, P, Qt::NoButton);
+}
+
+void clickAt(TPoint P)
+{
+  moveTo(P);
+  send(QEvent::MouseButtonPress, P, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, P, Qt::LeftButton);
+}
+
+class ToolScreenshots : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    folder = qEnvironmentVariable("SONVELA_SCREENSHOTS");
+    if (folder.isEmpty()) GTEST_SKIP() << "SONVELA_SCREENSHOTS is not set";
+    QDir().mkpath(folder);
+    QApplication::setFont(QFont("Liberation Sans", 9));
+    useGraphicSections();
+    ResetActions();
+    SetupHelp(QString(SONVELA_SOURCE_DIR) + "/resources/");
+  }
+  void TearDown() override { CloseHelp(); }
+
+  void save(QWidget& w, const QString& name) { EXPECT_TRUE(w.grab().save(folder + "/" + name + ".png")); }
+  void shot(const QString& name)
+  {
+    steps.push_back([this, name] { save(window(), name); });
+  }
+  void step(std::function<void()> s) { steps.push_back(std::move(s)); }
+
+  void play()
+  {
+    if (steps.empty()) return;
+    QTimer::singleShot(40, &context, [this] {
+      if (inDialog) return play();
+      auto s = std::move(steps.front());
+      steps.pop_front();
+      s();
+      play();
+    });
+  }
+
+  TQtPump pump;
+  TMessagePumpScope pumpScope{pump};
+  QString folder;
+  std::deque<std::function<void()>> steps;
+  QObject context;
+  bool inDialog = false;
+};
+
+TEST_F(ToolScreenshots, EachToolAtWork)
+{
+  test::TScriptedUi ui;
+  TMainF start;
+  auto& list = dynamic_cast<TConstructionList&>(*start.Room().FSections);
+  TConstruction* hall = list.AddSection("Зал");
+  testing::TSectionBuilder b(*hall);
+  b.Wall({{-20000, -8000}, {-20000, 8000}, {0, 10000}, {20000, 8000}, {20000, -8000}});
+  b.Floor({{-20000, -9000}, {20000, -9000}});
+  b.Spectators({-10000, -7000}, {15000, -5000});
+  hall->FParametrs.SetRegionSize(50000, 24000);
+  auto tool = [](TAction A) { window().Action(A)->trigger(); };
+
+  step([] {
+    window().showNormal();
+    window().resize(1280, 800);
+  });
+  step([] { window().AutoClick(); });
+  step([] { window().Action(TAction::AcEditConst)->trigger(); });
+  step([&] { tool(TAction::AcInputPolyline); });
+  step([] { clickAt({-15000, 3000}); });
+  step([] { clickAt({-5000, 5000}); });
+  step([] { moveTo({2000, -1000}); });
+  shot("tool-wall-input");
+  step([&] { tool(TAction::AcInputSpectatorLine); });
+  step([] { clickAt({-12000, -3000}); });
+  step([] { moveTo({10000, -2000}); });
+  shot("tool-seat-line-input");
+  step([&] { tool(TAction::AcDelElem); });
+  step([] { moveTo({0, -8700}); });
+  shot("tool-delete-element");
+  step([&] { tool(TAction::AcNewNode); });
+  step([] { clickAt({-10000, 9000}); });
+  step([] { moveTo({-12000, 12000}); });
+  shot("tool-insert-vertex");
+  step([&] { tool(TAction::AcMoveNode); });
+  step([] { clickAt({20000, -8000}); });
+  step([] { moveTo({22000, -4000}); });
+  shot("tool-move-vertex");
+  step([&] { tool(TAction::AcRemoveNode); });
+  step([] { moveTo({0, 9500}); });
+  shot("tool-remove-vertex");
+  step([&] { tool(TAction::AcInputSound); });
+  step([] { moveTo({-17000, 2000}); });
+  shot("tool-sound");
+  step([this] {
+    inDialog = true;
+    clickAt({-17000, 2000});
+  });
+  ui.modals.push_back([this](QDialog& d) {
+    inDialog = false;
+    auto& form = dynamic_cast<TSoundForm&>(d);
+    form.MusicButton()->click();
+    save(d, "tool-sound-dialog");
+    return int(QDialog::Rejected);
+  });
+  shot("tool-sound-placed");
+  step([] { window().close(); });
+  play();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_TRUE(steps.empty());
+}
+
+} // namespace
+} // namespace sonvela

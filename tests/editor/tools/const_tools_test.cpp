@@ -1,0 +1,490 @@
+// The element mode's tools driven by scripts: what each step leaves in the section, the undo
+// history, the panels and the tool bar; and every script, taken back step by step, leaves the
+// section record exactly as it started.
+#include "support/editor_fixture.h"
+
+#include "editor/tools/actions.h"
+#include "editor/tools/const_tools.h"
+#include "editor/tools/modes.h"
+#include "editor/tools/pointing.h"
+#include "editor/tools/strings.h"
+#include "graphic/section_generator.h"
+#include "graphic/undo.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace sonvela::testing {
+namespace {
+
+Bytes record(TConstruction& s)
+{
+  TBinaryWriter w;
+  s.WriteBody(w);
+  return w.Data();
+}
+
+std::vector<TPoint> points(const TElement* e)
+{
+  std::vector<TPoint> out;
+  if (auto* p = dynamic_cast<const TPolygon*>(e))
+    for (const TNode* n : p->FNodes) out.push_back(n->FPoint);
+  return out;
+}
+
+class ConstToolsTest : public EditorTest {
+protected:
+  ConstToolsTest()
+  {
+    S = &AddSection("Разрез");
+    S->FParametrs.SetRegionSize(50000, 20000);
+  }
+
+  // The element mode, with points taken exactly where the script puts them; the section's
+  // record and the history depth as the script starts.
+  void Enter()
+  {
+    Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+    Check([this] {
+      constView().FSnapToGrid = false;
+      Depth = undoHistory().Count();
+      Start = record(*S);
+    });
+  }
+  void Tool(TAction A)
+  {
+    Pump.Command([A] { AcEditConstExecute(A); });
+  }
+  // No tool (the mode starts again without one), every step taken back, the record
+  // compared; then the editor is left.
+  void UndoAllAndQuit()
+  {
+    Pump.Command([] {
+      EditConstAction = TAction::AcNone;
+      CNTXExceptionHook(ERezim());
+    });
+    Check([this] {
+      while (undoHistory().Count() > 0) UndoStep();
+      EXPECT_TRUE(record(*S) == Start) << "the steps taken back leave another section";
+      EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+    });
+    Quit();
+    RunEditor();
+  }
+  int Steps() const { return undoHistory().Count() - Depth; }
+  std::string Prompt() { return Log.Panels[TPanel::PromptPanel]; }
+
+  TConstruction* S;
+  Bytes Start;
+  int Depth = 0;
+};
+
+// ---- line input ----
+
+TEST_F(ConstToolsTest, WallIgnoresAClickCloserThan25UnitsAndJoinsOnTheRightButton)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Введите первую точку линии");
+    EXPECT_TRUE(Log.Checked[TAction::AcInputPolyline]);
+    EXPECT_EQ(Log.HotHelp.back(), "HotHelpBuilding");
+  });
+  Pump.ClickAt({1000, 1000});
+  Check([this] { EXPECT_EQ(Prompt(), "Введите вторую точку линии"); });
+  Pump.ClickAt({1010, 1010});  // 20 units: a shaky hand
+  Pump.ClickAt({1015, 1015});  // 30 units: a point
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 0) << "the line is the tool's until it is finished";
+    EXPECT_EQ(S->FNodes.Count(), 2);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_TRUE(S->FParametrs.FModified);
+  });
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_EQ(S->FElements[0]->GetKind(), 3);
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{1000, 1000}, TPoint{1015, 1015}));
+    EXPECT_EQ(Steps(), 1);
+    // The tool starts over for the next line.
+    EXPECT_EQ(Prompt(), "Введите первую точку линии");
+    EXPECT_TRUE(Log.Checked[TAction::AcInputPolyline]);
+  });
+  UndoAllAndQuit();
+}
+
+TEST_F(ConstToolsTest, UndoTakesBackThePointsOfALineThenThePreviousStep)
+{
+  Enter();
+  Tool(TAction::AcInputPoglot);
+  Pump.ClickAt({0, 0}).ClickAt({3000, 0}).ClickAt({6000, 1000});
+  Pump.Command(AcUndoExecute);
+  Check([this] {
+    EXPECT_EQ(S->FNodes.Count(), 2);
+    EXPECT_EQ(Prompt(), "Введите вторую точку линии");
+  });
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_EQ(S->FElements[0]->GetKind(), 6);
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{3000, 0}));
+  });
+  // No point of a new line yet: undo takes back the floor.
+  Pump.Command(AcUndoExecute);
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 0);
+    EXPECT_EQ(S->FNodes.Count(), 0);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_TRUE(onStack<TInputPoglotWallCNTX>());
+  });
+  UndoAllAndQuit();
+}
+
+// Whatever ends a line before its last point, nothing of it stays: no node, no element, no entry.
+struct TAbandonCase {
+  const char* Name;
+  TAction Tool;
+  std::function<void(TScriptedPump&)> End;
+  bool ToolStays;
+};
+
+void PrintTo(const TAbandonCase& c, std::ostream* os)
+{
+  *os << c.Name;
+}
+
+class AbandonedLineTest : public ConstToolsTest, public ::testing::WithParamInterface<TAbandonCase> {};
+
+TEST_P(AbandonedLineTest, LeavesNothing)
+{
+  const TAbandonCase c = GetParam();
+  TSectionBuilder(*S).Wall({{-9000, -9000}, {-9000, 9000}});
+  Enter();
+  Tool(c.Tool);
+  Pump.ClickAt({1000, 1000});
+  c.End(Pump);
+  Check([this, c] {
+    EXPECT_EQ(S->FElements.Count(), 1);
+    EXPECT_EQ(S->FNodes.Count(), 2);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(onStack<TLineInputCNTX>(), c.ToolStays);
+    if (c.ToolStays) { EXPECT_EQ(Prompt(), "Введите первую точку линии"); }
+  });
+  UndoAllAndQuit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, AbandonedLineTest,
+    ::testing::Values(
+        TAbandonCase{"SeatLineRightButtonBeforeSecondPoint", TAction::AcInputSpectatorLine,
+                     [](TScriptedPump& p) { p.RightRelease(); }, true},
+        TAbandonCase{"WallRightButtonAfterOnePoint", TAction::AcInputPolyline,
+                     [](TScriptedPump& p) { p.MoveTo({1005, 1005}).Click().RightRelease(); }, true},
+        TAbandonCase{"WallOtherTool", TAction::AcInputPolyline,
+                     [](TScriptedPump& p) { p.ClickAt({5000, 1000}).Command([] { AcEditConstExecute(TAction::AcMoveNode); }); },
+                     false},
+        TAbandonCase{"FloorOtherMode", TAction::AcInputPoglot,
+                     [](TScriptedPump& p) { p.ClickAt({5000, 1000}).Command([] { AcRezimExecute(TAction::AcEditSize); }); },
+                     false},
+        TAbandonCase{"SeatLineSameToolAgain", TAction::AcInputSpectatorLine,
+                     [](TScriptedPump& p) { p.Command([] { AcEditConstExecute(TAction::AcInputSpectatorLine); }); },
+                     false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ConstToolsTest, SeatLineEndsAtItsSecondPoint)
+{
+  Enter();
+  Tool(TAction::AcInputSpectatorLine);
+  Pump.ClickAt({-5000, -3000}).ClickAt({5000, -1000});
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_EQ(S->FElements[0]->GetKind(), 5);
+    EXPECT_EQ(points(S->FElements[0]).size(), 2u);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(Log.HotHelp.back(), "HotHelpChear");
+  });
+  UndoAllAndQuit();
+}
+
+// ---- the sound source ----
+
+TEST_F(ConstToolsTest, SoundToolPlacesOneSourceAsksItsTypeAndEnds)
+{
+  Log.SoundDialog = [](TSound& s) {
+    s.FMusic = true;
+    s.FRange = 13000;
+  };
+  Enter();
+  Tool(TAction::AcInputSound);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Укажите положение источника звука");
+    EXPECT_EQ(Log.HotHelp.back(), "HotHelpSoundSrc");
+    EXPECT_TRUE(Log.Checked[TAction::AcInputSound]);
+  });
+  Pump.MoveTo({2000, 3000}).RightRelease();  // ignored: a source needs a place
+  Pump.ClickAt({2000, 3000});
+  Check([this] {
+    TSound* s = S->FElements.FSound;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->FNode->FPoint, (TPoint{2000, 3000}));
+    EXPECT_EQ(s->FNode->FOwner, s);
+    EXPECT_TRUE(s->FMusic);
+    EXPECT_EQ(s->FRange, 13000);
+    EXPECT_EQ(Log.SoundDialogs, 1);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_FALSE(Log.Checked[TAction::AcInputSound]);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+    EXPECT_EQ(Prompt(), "Выберите режим работы");
+  });
+  UndoAllAndQuit();
+  EXPECT_EQ(S->FElements.FSound, nullptr);
+}
+
+TEST_F(ConstToolsTest, SoundToolWithASourcePresentEndsAtOnce)
+{
+  TSectionBuilder(*S).Source({0, 0});
+  Enter();
+  Tool(TAction::AcInputSound);
+  Check([this] {
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+    EXPECT_FALSE(Log.Checked[TAction::AcInputSound]);
+    EXPECT_EQ(Log.SoundDialogs, 0);
+    EXPECT_EQ(S->FElements.Count(), 1);
+    EXPECT_EQ(Steps(), 0);
+  });
+  UndoAllAndQuit();
+}
+
+// ---- deleting elements ----
+
+TEST_F(ConstToolsTest, DeletingASeatLineTakesItsMarkersAndTheLastElementEndsTheTool)
+{
+  TSectionBuilder b(*S);
+  TSpectatorLine* seats = b.Spectators({-5000, -5000}, {5000, -5000});
+  for (int i : {10, 120}) {
+    auto* m = new TMarker;
+    m->FLine = seats;
+    m->FIndex = i;
+    m->FText = "M" + std::to_string(i);
+    S->FMarkers.Add(m);
+  }
+  b.Wall({{-9000, 5000}, {9000, 5000}});
+  Enter();
+  Tool(TAction::AcDelElem);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Укажите удаляемый элемент конструкции");
+    EXPECT_EQ(Log.HotHelp.back(), "HotHelpDelElem");
+  });
+  Pump.MoveTo({0, -4800}).RightRelease();  // nothing deleted
+  Pump.ClickAt({0, -4800});
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 1);
+    EXPECT_EQ(S->FMarkers.Count(), 0);
+    EXPECT_EQ(S->FNodes.Count(), 2);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(S->FParametrs.FModified);
+    EXPECT_TRUE(onStack<TDelElementCNTX>());
+  });
+  Pump.ClickAt({0, 4000});
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 0);
+    EXPECT_EQ(S->FNodes.Count(), 0);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_FALSE(Log.Checked[TAction::AcDelElem]);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+  });
+  // One step back brings the wall; the next the seat line with its markers.
+  Pump.Command(AcUndoExecute);
+  Check([this] { EXPECT_EQ(S->FElements.Count(), 1); });
+  Pump.Command(AcUndoExecute);
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 2);
+    EXPECT_EQ(S->FMarkers.Count(), 2);
+  });
+  UndoAllAndQuit();
+}
+
+// ---- removing a vertex ----
+
+TEST_F(ConstToolsTest, RemovingAVertexOfATwoNodeWallTakesTheWallAndTheSourceNodeStays)
+{
+  TSectionBuilder b(*S);
+  b.Wall({{0, 0}, {4000, 0}});
+  b.Wall({{0, 5000}, {4000, 5000}, {8000, 6000}});
+  b.Source({-6000, 0});
+  Enter();
+  Tool(TAction::AcRemoveNode);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Укажите точку для удаления");
+    EXPECT_EQ(Log.HotHelp.back(), "HotHelpDelVertex");
+  });
+  Pump.ClickAt({3900, 100});
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 2);
+    EXPECT_EQ(S->FNodes.Count(), 4);
+    EXPECT_EQ(Steps(), 1);
+  });
+  Pump.ClickAt({4100, 5100});
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 2);
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 5000}, TPoint{8000, 6000}));
+  });
+  Pump.ClickAt({-6000, 100});  // the source's node: nothing removed, the step is recorded
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 2);
+    EXPECT_NE(S->FElements.FSound, nullptr);
+    EXPECT_EQ(S->FNodes.Count(), 3);
+    EXPECT_EQ(Steps(), 3);
+    EXPECT_TRUE(onStack<TRemoveNodeCNTX>());
+  });
+  UndoAllAndQuit();
+}
+
+TEST_F(ConstToolsTest, RemovingTheLastVertexEndsTheTool)
+{
+  TSectionBuilder(*S).Wall({{0, 0}, {4000, 0}});
+  Enter();
+  Tool(TAction::AcRemoveNode);
+  Pump.ClickAt({0, 0});
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 0);
+    EXPECT_EQ(S->FNodes.Count(), 0);
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+    // The drawing differs from its file: the section says so although the snapshot cleared it.
+    EXPECT_TRUE(S->FParametrs.FModified);
+  });
+  UndoAllAndQuit();
+}
+
+// ---- inserting a vertex ----
+
+TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButtonLeavesTheMiddle)
+{
+  TSectionBuilder(*S).Wall({{0, 0}, {4000, 0}, {4000, 4000}});
+  Enter();
+  Tool(TAction::AcNewNode);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Выберите ребро для вставки новой вершины");
+    EXPECT_EQ(Log.HotHelp.back(), "HotHelpInsVertex");
+  });
+  Pump.ClickAt({1000, 3000});  // nearest to the chord from the last node back to the first
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Введите новое положение точки");
+    EXPECT_EQ(S->FNodes.Count(), 4);
+  });
+  Pump.MoveTo({-3000, 7000}).RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_THAT(points(S->FElements[0]),
+                ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 4000}, TPoint{2000, 2000}));
+    EXPECT_EQ(Steps(), 1);
+  });
+  // Into the first edge, placed with a click; the middle rounds down, also below zero.
+  Pump.ClickAt({2000, -300}).ClickAt({2000, -1000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{2000, -1000}, TPoint{4000, 0},
+                                                                TPoint{4000, 4000}, TPoint{2000, 2000}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  UndoAllAndQuit();
+}
+
+TEST_F(ConstToolsTest, MidpointRoundsDownAndAnInterruptedPlacementKeepsTheVertex)
+{
+  TSectionBuilder(*S).Wall({{-3, -1001}, {0, 0}});
+  Enter();
+  Tool(TAction::AcNewNode);
+  Pump.ClickAt({-1, -500});
+  Pump.Command([] { AcEditConstExecute(TAction::AcDelElem); });
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{-3, -1001}, TPoint{-2, -501}, TPoint{0, 0}));
+    EXPECT_EQ(Steps(), 1);
+  });
+  // Undo during a placement takes back the insertion only.
+  Pump.Command([] { AcEditConstExecute(TAction::AcNewNode); });
+  Pump.ClickAt({-1, -250}).Command(AcUndoExecute);
+  Check([this] {
+    EXPECT_EQ(points(S->FElements[0]).size(), 3u);
+    EXPECT_EQ(Steps(), 1);
+  });
+  UndoAllAndQuit();
+}
+
+// ---- moving a vertex ----
+
+TEST_F(ConstToolsTest, MovingANodeSoItsOutlineBecomesIncorrectLeavesItAndTheHistory)
+{
+  TSectionBuilder(*S).Polygon({{0, 0}, {4000, 0}, {4000, 4000}});
+  Enter();
+  Tool(TAction::AcMoveNode);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Укажите перемещаемую точку");
+    EXPECT_EQ(Log.HotHelp.back(), "HotHelpMovVertex");
+  });
+  Pump.ClickAt({3900, 3900});
+  Check([this] { EXPECT_EQ(Prompt(), "Введите новое положение точки"); });
+  Pump.ClickAt({4010, 10});  // 20 units from its neighbour
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 4000}));
+    EXPECT_EQ(Steps(), 0);
+  });
+  Pump.ClickAt({3900, 3900}).RightRelease();  // nothing moves
+  Pump.ClickAt({3900, 3900}).ClickAt({5000, 6000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{5000, 6000}));
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(S->FParametrs.FModified);
+  });
+  UndoAllAndQuit();
+}
+
+TEST_F(ConstToolsTest, MovingTheSourceMovesItsNode)
+{
+  TSectionBuilder(*S).Source({1000, 1000});
+  Enter();
+  Tool(TAction::AcMoveNode);
+  Pump.ClickAt({0, 0}).ClickAt({-7000, 2000});
+  Check([this] {
+    EXPECT_EQ(S->FElements.FSound->FNode->FPoint, (TPoint{-7000, 2000}));
+    EXPECT_EQ(Steps(), 1);
+  });
+  UndoAllAndQuit();
+}
+
+// A save in the middle of a line comes between two runs of the mode: the unfinished line
+// goes first, so the record written holds no node without its element and reads back.
+TEST_F(ConstToolsTest, SavingInTheMiddleOfALineWritesARecordThatReadsBack)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.MoveTo({1000, 1000}).Click().MoveTo({5000, 1000}).Click();
+  Bytes saved;
+  int nodesWhenSaved = -1;
+  Pump.Command([&] {
+    QueueBetweenModes([&] {
+      nodesWhenSaved = S->FNodes.Count();
+      TBinaryWriter w;
+      S->WriteRecord(w);
+      saved = w.Data();
+    });
+  });
+  Check([&] {
+    // The tool starts again, ready for a new line.
+    EXPECT_EQ(EditConstAction, TAction::AcInputPolyline);
+    EXPECT_TRUE(onStack<TInputPolylineCNTX>());
+  });
+  UndoAllAndQuit();
+  EXPECT_EQ(nodesWhenSaved, 0);
+  TConstruction copy;
+  TCurrentConstructionGuard current(&copy);
+  TBinaryReader r(saved);
+  EXPECT_NO_THROW(copy.ReadRecord(r));
+}
+
+} // namespace
+} // namespace sonvela::testing
