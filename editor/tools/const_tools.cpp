@@ -58,6 +58,16 @@ TElement* PickElement(TCNTX* Context)
   return h->FElement;
 }
 
+// The node nearest to the pointer, picked with a click: none after the right button or when
+// the section has no node.
+TNode* PickNode(TCNTX* Context, const char* Prompt)
+{
+  THilight<THilightNearestNodeCNTX> h(Context);
+  SetPrompt(Prompt);
+  if (WaitPoint(Context) == TCNTXEvent::Finish) return nullptr;
+  return h->FNode;
+}
+
 // ---- line input ----
 
 TInputPolylineCNTX::TInputPolylineCNTX() : TLineInputCNTX(&makeLine<TWallPolyLine>, false) {}
@@ -188,13 +198,7 @@ void TMoveNodeCNTX::Execute()
 {
   TConstruction& c = section();
   for (;;) {
-    TNode* node = nullptr;
-    {
-      THilight<THilightNearestNodeCNTX> h(this);
-      SetPrompt(strings::PromptMovePoint);
-      if (WaitPoint(this) == TCNTXEvent::Finish) continue;
-      node = h->FNode;
-    }
+    TNode* node = PickNode(this, strings::PromptMovePoint);
     if (node == nullptr) continue;
     TPoint target;
     {
@@ -276,13 +280,7 @@ void TRemoveNodeCNTX::Execute()
 {
   TConstruction& c = section();
   for (;;) {
-    TNode* node = nullptr;
-    {
-      THilight<THilightNearestNodeCNTX> h(this);
-      SetPrompt(strings::PromptRemovePoint);
-      if (WaitPoint(this) == TCNTXEvent::Finish) continue;
-      node = h->FNode;
-    }
+    TNode* node = PickNode(this, strings::PromptRemovePoint);
     if (node == nullptr) continue;
     {
       TEditStep step(std::make_unique<TUndoAll>());

@@ -8,6 +8,7 @@
 namespace sonvela {
 
 class TElement;
+class TNode;
 class TPolyLine;
 
 // Line input: one algorithm for walls, floors and spectator lines. The line being entered
@@ -85,5 +86,7 @@ public:
 // Highlights the element nearest to the pointer directly above Context and waits for a pick:
 // the element, or none after the right button or when there is no element.
 TElement* PickElement(TCNTX* Context);
+// The same for a node, with the prompt shown while waiting.
+TNode* PickNode(TCNTX* Context, const char* Prompt);
 
 } // namespace sonvela
