@@ -43,10 +43,7 @@ TMainForm& window()
 
 void send(QEvent::Type Type, QPoint At, Qt::MouseButton Button)
 {
-  QWidget* target = window().ConstScroll()->viewport();
-  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove ? Qt::NoButton : Button;
-  QMouseEvent e(Type, QPointF(At), target->mapToGlobal(QPointF(At)), Button, held, Qt::NoModifier);
-  QApplication::sendEvent(target, &e);
+  testing::sendMouse(window().ConstScroll()->viewport(), Type, QPointF(At), Button);
 }
 
 // Where a model point is in the drawing area now.

@@ -1,7 +1,10 @@
 // Steps that drive the real editor window from inside its own loop, for the window tests.
 #pragma once
+#include <QApplication>
+#include <QMouseEvent>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -34,5 +37,16 @@ private:
   std::deque<std::function<void()>> FSteps;
   QObject FContext;  // a timer still due when the steps go is dropped with them
 };
+
+// A mouse event at a pixel of Target, as the window system delivers it: a press holds its
+// button, a move or a release holds none.
+inline void sendMouse(QWidget* Target, QEvent::Type Type, QPointF At, Qt::MouseButton Button)
+{
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick
+                                    ? Qt::MouseButtons(Button)
+                                    : Qt::NoButton;
+  QMouseEvent e(Type, At, Target->mapToGlobal(At), Button, held, Qt::NoModifier);
+  QApplication::sendEvent(Target, &e);
+}
 
 } // namespace sonvela::testing

@@ -38,17 +38,11 @@ namespace sonvela {
 namespace {
 
 using testing::TSteps;
+using testing::sendMouse;
 
 TMainForm* editorWindow()
 {
   return dynamic_cast<TMainForm*>(EditorShell);
-}
-
-void mouse(QWidget* Target, QEvent::Type Type, QPoint At, Qt::MouseButton Button)
-{
-  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove ? Qt::NoButton : Button;
-  QMouseEvent e(Type, QPointF(At), Target->mapToGlobal(QPointF(At)), Button, held, Qt::NoModifier);
-  QApplication::sendEvent(Target, &e);
 }
 
 void key(QWidget* Target, int Key)
@@ -108,7 +102,7 @@ TEST_F(EditorWindowTest, OpensFromTheStartWindowTakesRealEventsSwitchesSectionsA
     EXPECT_TRUE(w->Bar(TToolBar::RezimBar)->isVisible());
     EXPECT_TRUE(w->Bar(TToolBar::EditComplexBar)->isVisible());
     EXPECT_EQ(CurrentConstruction, first);
-    mouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {60, 40}, Qt::NoButton);
+    sendMouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {60, 40}, Qt::NoButton);
     xText = w->Panel(TPanel::XPanel)->text().toStdString();
     w->Action(TAction::AcEditConst)->trigger();
   });
@@ -118,10 +112,10 @@ TEST_F(EditorWindowTest, OpensFromTheStartWindowTakesRealEventsSwitchesSectionsA
     EXPECT_TRUE(w->Action(TAction::AcEditConst)->isChecked());
     // Buttons released over the drawing, the left one with a click: nothing picks, nothing breaks.
     QWidget* paint = w->ConstScroll()->viewport();
-    mouse(paint, QEvent::MouseButtonPress, {70, 50}, Qt::LeftButton);
-    mouse(paint, QEvent::MouseButtonRelease, {70, 50}, Qt::LeftButton);
-    mouse(paint, QEvent::MouseButtonPress, {70, 50}, Qt::RightButton);
-    mouse(paint, QEvent::MouseButtonRelease, {70, 50}, Qt::RightButton);
+    sendMouse(paint, QEvent::MouseButtonPress, {70, 50}, Qt::LeftButton);
+    sendMouse(paint, QEvent::MouseButtonRelease, {70, 50}, Qt::LeftButton);
+    sendMouse(paint, QEvent::MouseButtonPress, {70, 50}, Qt::RightButton);
+    sendMouse(paint, QEvent::MouseButtonRelease, {70, 50}, Qt::RightButton);
     // A key pressed while the section list has the focus still reaches the contexts.
     QApplication::setActiveWindow(w);
     w->ConstrListBox()->setFocus();
@@ -215,7 +209,7 @@ TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
     EXPECT_FALSE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
     EXPECT_EQ(CurrentConstruction, nullptr);
     // Pointing at and repainting an empty drawing is harmless.
-    mouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {30, 30}, Qt::NoButton);
+    sendMouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {30, 30}, Qt::NoButton);
     w->ConstScroll()->Invalidate();
     w->AddButton()->click();
   });

@@ -25,6 +25,8 @@
 
 #include <deque>
 
+#include "editor_steps.h"
+
 namespace sonvela {
 namespace {
 
@@ -44,25 +46,10 @@ protected:
 
   void save(QWidget& w, const char* name) { EXPECT_TRUE(w.grab().save(folder + "/" + name + ".png")); }
 
-  // Runs the steps inside the editor, one per timer tick.
-  void play()
-  {
-    if (steps.empty()) return;
-    QTimer::singleShot(40, &context, [this] {
-      if (inDialog) return play();
-      auto step = std::move(steps.front());
-      steps.pop_front();
-      step();
-      play();
-    });
-  }
-
   TQtPump pump;
   TMessagePumpScope pumpScope{pump};
   QString folder;
-  std::deque<std::function<void()>> steps;
-  QObject context;
-  bool inDialog = false;
+  testing::TSteps steps;
 };
 
 TMainForm& window()
@@ -82,43 +69,41 @@ TEST_F(EditorScreenshots, Editor)
   CurrentConstruction = hall;
   std::unique_ptr<THilight<THilightNearestElementCNTX>> highlight;
 
-  steps.push_back([] {
+  steps.Add([] {
     window().showNormal();
     window().resize(1280, 800);
     window().ConstrListBox()->setCurrentRow(0);
   });
-  steps.push_back([] { window().AutoClick(); });
-  steps.push_back([this] { save(window(), "editor-start"); });
-  steps.push_back([] { window().CbxScaleChange(std::min(window().CbxScale()->currentIndex() + 1, 16)); });
-  steps.push_back([this] { save(window(), "editor-fine-scale"); });
-  steps.push_back([] { window().AutoClick(); });
-  steps.push_back([] { window().Action(TAction::AcEditConst)->trigger(); });
-  steps.push_back([this] { save(window(), "editor-grid"); });
-  steps.push_back([&] {
+  steps.Add([] { window().AutoClick(); });
+  steps.Add([this] { save(window(), "editor-start"); });
+  steps.Add([] { window().CbxScaleChange(std::min(window().CbxScale()->currentIndex() + 1, 16)); });
+  steps.Add([this] { save(window(), "editor-fine-scale"); });
+  steps.Add([] { window().AutoClick(); });
+  steps.Add([] { window().Action(TAction::AcEditConst)->trigger(); });
+  steps.Add([this] { save(window(), "editor-grid"); });
+  steps.Add([&] {
     for (TCNTX* c : CNTXList.Items())
       if (dynamic_cast<TEmptyCNTX*>(c) != nullptr) highlight = std::make_unique<THilight<THilightNearestElementCNTX>>(c);
     QWidget* paint = window().ConstScroll()->viewport();
-    QMouseEvent move(QEvent::MouseMove, QPointF(330, 200), paint->mapToGlobal(QPointF(330, 200)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(paint, &move);
+    testing::sendMouse(paint, QEvent::MouseMove, QPointF(330, 200), Qt::NoButton);
   });
-  steps.push_back([this] { save(window(), "editor-highlight"); });
-  steps.push_back([&] { highlight.reset(); });
-  steps.push_back([] { window().Action(TAction::AcCalc)->trigger(); });
-  steps.push_back([this] { save(window(), "editor-calculation"); });
-  steps.push_back([this] {
-    inDialog = true;  // the next step waits for the dialog's script
+  steps.Add([this] { save(window(), "editor-highlight"); });
+  steps.Add([&] { highlight.reset(); });
+  steps.Add([] { window().Action(TAction::AcCalc)->trigger(); });
+  steps.Add([this] { save(window(), "editor-calculation"); });
+  steps.Add([this] {
+    steps.InDialog = true;  // the next step waits for the dialog's script
     window().Action(TAction::AcRegionSize)->trigger();
   });
   ui.modals.push_back([this](QDialog& d) {
-    inDialog = false;
+    steps.InDialog = false;
     save(d, "editor-region-dialog");
     return int(QDialog::Rejected);
   });
-  steps.push_back([] { window().close(); });
-  play();
+  steps.Add([] { window().close(); });
+  steps.Start();
   StartEditor(start.Room(), [] { return true; });
-  EXPECT_TRUE(steps.empty());
+  EXPECT_TRUE(steps.Done());
 }
 
 } // namespace

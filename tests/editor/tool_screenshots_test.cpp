@@ -23,6 +23,8 @@
 
 #include <deque>
 
+#include "editor_steps.h"
+
 namespace sonvela {
 namespace {
 
@@ -33,12 +35,9 @@ TMainForm& window()
 
 void send(QEvent::Type Type, TPoint P, Qt::MouseButton Button)
 {
-  QWidget* target = window().ConstScroll()->viewport();
   const TPoint px = ConstView->PointToPixel(P);
   const QPointF at(px.X - window().ConstScroll()->HorzPosition(), px.Y - window().ConstScroll()->VertPosition());
-  const Qt::MouseButtons held = Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Button) : Qt::NoButton;
-  QMouseEvent e(Type, at, target->mapToGlobal(at), Button, held, Qt::NoModifier);
-  QApplication::sendEvent(target, &e);
+  testing::sendMouse(window().ConstScroll()->viewport(), Type, at, Button);
 }
 
 void moveTo(TPoint P)
@@ -70,28 +69,14 @@ protected:
   void save(QWidget& w, const QString& name) { EXPECT_TRUE(w.grab().save(folder + "/" + name + ".png")); }
   void shot(const QString& name)
   {
-    steps.push_back([this, name] { save(window(), name); });
+    steps.Add([this, name] { save(window(), name); });
   }
-  void step(std::function<void()> s) { steps.push_back(std::move(s)); }
-
-  void play()
-  {
-    if (steps.empty()) return;
-    QTimer::singleShot(40, &context, [this] {
-      if (inDialog) return play();
-      auto s = std::move(steps.front());
-      steps.pop_front();
-      s();
-      play();
-    });
-  }
+  void step(std::function<void()> s) { steps.Add(std::move(s)); }
 
   TQtPump pump;
   TMessagePumpScope pumpScope{pump};
   QString folder;
-  std::deque<std::function<void()>> steps;
-  QObject context;
-  bool inDialog = false;
+  testing::TSteps steps;
 };
 
 TEST_F(ToolScreenshots, EachToolAtWork)
@@ -140,11 +125,11 @@ TEST_F(ToolScreenshots, EachToolAtWork)
   step([] { moveTo({-17000, 2000}); });
   shot("tool-sound");
   step([this] {
-    inDialog = true;
+    steps.InDialog = true;
     clickAt({-17000, 2000});
   });
   ui.modals.push_back([this](QDialog& d) {
-    inDialog = false;
+    steps.InDialog = false;
     auto& form = dynamic_cast<TSoundForm&>(d);
     form.MusicButton()->click();
     save(d, "tool-sound-dialog");
@@ -152,9 +137,9 @@ TEST_F(ToolScreenshots, EachToolAtWork)
   });
   shot("tool-sound-placed");
   step([] { window().close(); });
-  play();
+  steps.Start();
   StartEditor(start.Room(), [] { return true; });
-  EXPECT_TRUE(steps.empty());
+  EXPECT_TRUE(steps.Done());
 }
 
 } // namespace
