@@ -20,7 +20,7 @@ TMainCNTX* MainCNTX = nullptr;
 namespace {
 
 // Commands waiting for the mode loop, oldest first.
-std::deque<std::function<void()>> gSectionCommands;
+std::deque<std::function<void()>> gBetweenModes;
 
 void invalidateView()
 {
@@ -129,7 +129,7 @@ void TEditComplexCNTX::Execute()
   protectedRun(
       [this] {
         for (;;) {
-          ApplySectionCommands();
+          ApplyQueuedCommands();
           if (EditorSections == nullptr || EditorSections->Count() == 0 || CurrentConstruction == nullptr)
             RezimAction = TAction::AcNone;
           for (TAction mode : {TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc})
@@ -155,7 +155,7 @@ void TEditComplexCNTX::Execute()
 void StartEditor(TConstructionList& Sections, const TEditorFactory& Factory)
 {
   Sections.EnsureSection();
-  gSectionCommands.clear();
+  gBetweenModes.clear();
   EditorSections = &Sections;
   auto root = std::make_unique<TMainCNTX>();
   root->InsertBelow(nullptr);
@@ -165,7 +165,7 @@ void StartEditor(TConstructionList& Sections, const TEditorFactory& Factory)
                  MainCNTX = nullptr;
                  root.reset();
                  EditorSections = nullptr;
-                 gSectionCommands.clear();
+                 gBetweenModes.clear();
                  // An event stored but never raised belongs to the editor that has ended.
                  PendingEvent.reset();
                });
@@ -185,9 +185,7 @@ void toggleChoice(TAction& Choice, TAction Action)
 void AcRezimExecute(TAction Action)
 {
   toggleChoice(RezimAction, Action);
-  if (EditorShell != nullptr)
-    for (TAction mode : {TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc})
-      EditorShell->SetActionChecked(mode, RezimAction == mode);
+  // The mode loop shows the choice on its buttons when it starts the mode.
   CNTXExceptionHook(ERezim());
 }
 
@@ -253,7 +251,7 @@ void UndoStep()
 
 void QueueBetweenModes(std::function<void()> Command)
 {
-  gSectionCommands.push_back(std::move(Command));
+  gBetweenModes.push_back(std::move(Command));
   // Ends the running mode (and every tool inside it); RezimAction stays, so the same mode
   // starts again after the command.
   CNTXExceptionHook(ERezim());
@@ -320,11 +318,11 @@ void SectionRenameCommand(int Index, const std::string& Name)
   shell().RefreshSectionList();
 }
 
-void ApplySectionCommands()
+void ApplyQueuedCommands()
 {
-  while (!gSectionCommands.empty()) {
-    auto command = std::move(gSectionCommands.front());
-    gSectionCommands.pop_front();
+  while (!gBetweenModes.empty()) {
+    auto command = std::move(gBetweenModes.front());
+    gBetweenModes.pop_front();
     command();
   }
 }

@@ -81,8 +81,8 @@ void SectionAddCommand(const std::string& Name);
 void SectionDeleteCommand(int Index);
 // Renaming changes nothing a tool holds: done at once.
 void SectionRenameCommand(int Index, const std::string& Name);
-// Carries out the queued section commands; the mode loop calls it on every pass.
-void ApplySectionCommands();
+// Carries out the commands queued between modes; the mode loop calls it on every pass.
+void ApplyQueuedCommands();
 // Shows the current section at its own scale (or the automatic one when it has none).
 void ShowCurrentSection();
 
