@@ -497,6 +497,11 @@ void TMainForm::ShowError(const std::string& Text)
   showMessage(this, u8(Text), TMessageKind::Error);
 }
 
+bool TMainForm::AskYesNo(const std::string& Text)
+{
+  return askQuestion(this, u8(Text), false) == TAnswer::Yes;
+}
+
 void TMainForm::AcSaveUpdate()
 {
   const TConstruction* c = CurrentConstruction;

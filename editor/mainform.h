@@ -64,6 +64,7 @@ public:
   bool ShowRegionSizeDialog() override;
   void ShowSoundDialog(TSound& Source) override;
   void ShowError(const std::string& Text) override;
+  bool AskYesNo(const std::string& Text) override;
 
   // The save command is enabled while the current section holds changes.
   void AcSaveUpdate();

@@ -113,6 +113,14 @@ void TMarker::DrawSelected(TViewBase& view)
   paintMarker(*this, view, clRed);
 }
 
+TRect TMarker::FlagRect(TViewBase& view) const
+{
+  const TPoint at = view.PointToPixel(FPos);
+  const TTextSize text = view.Canvas().TextExtent(FText);
+  // One pixel more on every side than the dot, the staff and the framed label take.
+  return {at.X - 2, at.Y - 15 - text.cy, at.X + 7 + text.cx, at.Y + 3};
+}
+
 void TMarkers::DrawAll(TViewBase& view)
 {
   for (TMarker* m : FItems) m->Draw(view);

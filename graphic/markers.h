@@ -40,6 +40,8 @@ public:
   void Draw(TViewBase& view);
   // The highlighted look, without Update.
   void DrawSelected(TViewBase& view);
+  // The pixels the flag and its label cover (not the sound paths), Right and Bottom excluded.
+  TRect FlagRect(TViewBase& view) const;
 };
 
 constexpr std::size_t MarkerRecordSize = 27;

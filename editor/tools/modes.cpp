@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "editor/tools/actions.h"
 #include "editor/tools/const_tools.h"
+#include "editor/tools/field_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
@@ -51,16 +52,17 @@ private:
 
 namespace {
 
-// One tool of the element mode: the action that chooses it, its context, its hot-help topic
-// and whether its button is held down while it runs. A new tool is its class and one row.
-struct TConstTool {
+// One tool of a mode: the action that chooses it, its context, the hot-help topic shown as
+// its turn starts and whether its button is held down while it runs. A new tool is its class
+// and one row.
+struct TModeTool {
   TAction Action;
   TExecuteCNTXClass Context;
   const char* HotHelp;
   bool Button;
 };
 
-const TConstTool ConstTools[] = {
+const TModeTool ConstTools[] = {
     {TAction::AcNone, CNTXClass<TEmptyCNTX>(), strings::HotHelpChooseEditConstRezim, false},
     {TAction::AcInputSound, CNTXClass<TInputSoundCNTX>(), strings::HotHelpSoundSrc, true},
     {TAction::AcInputPolyline, CNTXClass<TInputPolylineCNTX>(), strings::HotHelpBuilding, true},
@@ -72,19 +74,28 @@ const TConstTool ConstTools[] = {
     {TAction::AcRemoveNode, CNTXClass<TRemoveNodeCNTX>(), strings::HotHelpDelVertex, true},
 };
 
-const TConstTool& constTool(TAction Action)
+// The calculation mode's marker tools; each shows its own topic once it runs. Deleting all
+// markers is a question, not a tool (the mode loop asks it).
+const TModeTool FieldTools[] = {
+    {TAction::AcNone, CNTXClass<TEmptyCNTX>(), strings::HotHelpResult, false},
+    {TAction::AcInputMarker, CNTXClass<TInputMarkerCNTX>(), strings::HotHelpResult, true},
+    {TAction::AcDelMarker, CNTXClass<TDelMarkerCNTX>(), strings::HotHelpResult, true},
+};
+
+template <std::size_t N>
+const TModeTool& modeTool(const TModeTool (&Tools)[N], TAction Action)
 {
-  for (const TConstTool& t : ConstTools)
+  for (const TModeTool& t : Tools)
     if (t.Action == Action) return t;
-  SONVELA_ASSERT(false && "element tool without a context");
-  return ConstTools[0];
+  SONVELA_ASSERT(false && "tool without a context");
+  return Tools[0];
 }
 
 // A tool's button is down exactly while the tool runs (a tool that ends by itself, or that is
 // left for another, leaves it up).
 class TToolButton {
 public:
-  explicit TToolButton(const TConstTool& Tool) : FTool(Tool)
+  explicit TToolButton(const TModeTool& Tool) : FTool(Tool)
   {
     if (FTool.Button) shell().SetActionChecked(FTool.Action, true);
   }
@@ -101,7 +112,7 @@ public:
   TToolButton& operator=(const TToolButton&) = delete;
 
 private:
-  const TConstTool& FTool;
+  const TModeTool& FTool;
 };
 
 } // namespace
@@ -113,7 +124,7 @@ void TEditConstCNTX::Execute()
     try {
       SetPrompt("");
       shell().LayoutPanels();
-      const TConstTool& tool = constTool(EditConstAction);
+      const TModeTool& tool = modeTool(ConstTools, EditConstAction);
       shell().ShowHotHelp(tool.HotHelp);
       TToolButton button(tool);
       RunCNTX(tool.Context);
@@ -153,16 +164,34 @@ void TCalcConstCNTX::Execute()
   if (CurrentConstruction != nullptr) CurrentConstruction->FElements.CalcReflections(ConstView);
   TModeScope scope(this, TToolBar::EditFieldBar, false);
   shell().ShowToolBar(TToolBar::EditConstBar, false);
+  // The results shown belong to the section chosen; the list stays as it is meanwhile.
   struct TListLock {
     TListLock() { shell().EnableSectionList(false); }
-    ~TListLock() { shell().EnableSectionList(true); }
+    ~TListLock()
+    {
+      try {
+        if (EditorShell != nullptr) EditorShell->EnableSectionList(true);
+      } catch (...) {
+      }
+    }
   } lock;
   for (;;) {
     try {
       SetPrompt("");
       shell().LayoutPanels();
       shell().ShowHotHelp(strings::HotHelpResult);
-      RunCNTX<TEmptyCNTX>();
+      if (FieldAction == TAction::AcDelAllMarker) {
+        const bool yes = shell().AskYesNo(strings::AskDelAllMarkers);
+        FieldAction = TAction::AcNone;
+        // No ends the mode's run; the mode loop starts it again at once.
+        if (!yes) return;
+        if (CurrentConstruction != nullptr) CurrentConstruction->FMarkers.Clear();
+        if (ConstView != nullptr) ConstView->Invalidate();
+        continue;
+      }
+      const TModeTool& tool = modeTool(FieldTools, FieldAction);
+      TToolButton button(tool);
+      RunCNTX(tool.Context);
     } catch (const EEditConst&) {
     } catch (const EField&) {
     }

@@ -54,6 +54,8 @@ public:
   virtual void ShowSoundDialog(TSound& Source) = 0;
   // A message box over the editor.
   virtual void ShowError(const std::string& Text) = 0;
+  // A Yes/No question with the program's title; true for Yes.
+  virtual bool AskYesNo(const std::string& Text) = 0;
 };
 
 // While the editor runs: its window, its view and the project's sections; none otherwise.

@@ -13,6 +13,11 @@ inline constexpr const char* PromptChooseEdge = "Выберите ребро д�
 inline constexpr const char* PromptNewPosition = "Введите новое положение точки";
 inline constexpr const char* PromptMovePoint = "Укажите перемещаемую точку";
 inline constexpr const char* PromptRemovePoint = "Укажите точку для удаления";
+inline constexpr const char* PromptInputMarker = "Укажите точку устанавливаемого маркера";
+inline constexpr const char* PromptDelMarker = "Укажите удаляемый маркер";
+
+// Questions.
+inline constexpr const char* AskDelAllMarkers = "Удалить все маркеры ?";
 
 // Status-line prefixes.
 inline constexpr const char* PanelX = "X=";
@@ -34,6 +39,8 @@ inline constexpr const char* HotHelpDelElem = "HotHelpDelElem";
 inline constexpr const char* HotHelpInsVertex = "HotHelpInsVertex";
 inline constexpr const char* HotHelpMovVertex = "HotHelpMovVertex";
 inline constexpr const char* HotHelpDelVertex = "HotHelpDelVertex";
+inline constexpr const char* HotHelpInputMarker = "HotHelpInputMarker";
+inline constexpr const char* HotHelpDelMarker = "HotHelpDelMarker";
 
 // A step that cannot be taken back.
 inline constexpr const char* ErrUndoFailed = "Не удалось отменить действие: ";

@@ -69,6 +69,9 @@ struct TShellLog {
   // The sound dialog likewise: the script sets the source up (nothing: closed at once).
   std::function<void(TSound&)> SoundDialog;
   int SoundDialogs = 0;
+  // Yes/No questions asked, and the answers given in turn (No when none is left).
+  std::vector<std::string> Questions;
+  std::vector<bool> Answers;
 };
 
 class TFakeShell : public TEditorShell {
@@ -111,6 +114,12 @@ public:
     if (FLog.SoundDialog) FLog.SoundDialog(Source);
   }
   void ShowError(const std::string& Text) override { FLog.Errors.push_back(Text); }
+  bool AskYesNo(const std::string& Text) override
+  {
+    const std::size_t n = FLog.Questions.size();
+    FLog.Questions.push_back(Text);
+    return n < FLog.Answers.size() && FLog.Answers[n];
+  }
 
 private:
   TShellLog& FLog;

@@ -1,0 +1,151 @@
+// The calculation mode's tools: marker input and deletion with their highlights.
+#include "editor/tools/field_tools.h"
+
+#include "editor/tools/actions.h"
+#include "editor/tools/shell.h"
+#include "editor/tools/strings.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/geometry.h"
+#include "graphic/markers.h"
+#include "graphic/reflections.h"
+
+#include <memory>
+
+namespace sonvela {
+
+namespace {
+
+bool canHighlight()
+{
+  return ConstView != nullptr && CurrentConstruction != nullptr;
+}
+
+void invalidateView()
+{
+  if (ConstView != nullptr) ConstView->Invalidate();
+}
+
+// A line whose points were never computed has no positions to jump along.
+TSpectatorLine* calculatedLineNearest(TPoint P)
+{
+  if (CurrentConstruction == nullptr) return nullptr;
+  TSpectatorLine* line = CurrentConstruction->FElements.SpectatorLineNearest(P);
+  return line != nullptr && line->FCalculated ? line : nullptr;
+}
+
+} // namespace
+
+// ---- the marker tool's pointer ----
+
+void THilightNodeOnSpectatorLineCNTX::Locate()
+{
+  FLine = calculatedLineNearest(EventPoint);
+  if (FLine == nullptr) {
+    FPoint = EventPoint;
+    return;
+  }
+  FIndex = FLine->NearestPointIndex(EventPoint);
+  FPoint = RealToPoint(FLine->FPoints[static_cast<std::size_t>(FIndex)].Pos);
+}
+
+void THilightNodeOnSpectatorLineCNTX::Draw()
+{
+  if (!canHighlight()) return;
+  ConstView->DrawMark(FPoint);
+  if (FLine == nullptr) return;
+  // The paths start at the source; a section whose source went after the calculation shows
+  // the point alone.
+  const TSound* source = CalculationSource(*CurrentConstruction);
+  if (source == nullptr) return;
+  const TSpectatorPoint& p = FLine->FPoints[static_cast<std::size_t>(FIndex)];
+  const TPoint s = source->FNode->FPoint;
+  const TFieldClass row = ClassifyFieldPoint(p);
+  switch (row) {
+  case TFieldClass::Obstructed:
+  case TFieldClass::DirectZone: ConstView->DrawLine(s, FPoint, FieldClassColor(row)); break;
+  case TFieldClass::NoReflection: break;
+  default: ConstView->DrawTriangle(s, FPoint, p.Reflection, FieldClassColor(row)); break;
+  }
+}
+
+// ---- the marker deletion's pointer ----
+
+void THilightNearestMarkerCNTX::Locate()
+{
+  FPoint = EventPoint;
+  FMarker = CurrentConstruction != nullptr ? CurrentConstruction->FMarkers.MarkerNearest(FPoint) : nullptr;
+}
+
+void THilightNearestMarkerCNTX::Update()
+{
+  TMarker* const shown = FMarker;
+  Locate();
+  TMarker* const nearest = FMarker;
+  if (nearest == shown) return;
+  FMarker = shown;
+  Erase();
+  FMarker = nearest;
+  Draw();
+}
+
+void THilightNearestMarkerCNTX::Draw()
+{
+  if (FMarker == nullptr || !canHighlight()) return;
+  FMarker->DrawSelected(*ConstView);
+  ConstView->Surface().Flush(FMarker->FlagRect(*ConstView));
+}
+
+void THilightNearestMarkerCNTX::Erase()
+{
+  if (FMarker == nullptr || !canHighlight()) return;
+  FMarker->Draw(*ConstView);
+  // The red flag may have covered a neighbour's; a repaint of its place brings that back.
+  ConstView->Surface().InvalidateRect(FMarker->FlagRect(*ConstView));
+}
+
+// ---- the tools ----
+
+void TInputMarkerCNTX::Execute()
+{
+  THilight<THilightNodeOnSpectatorLineCNTX> h(this, TPoint{0, 0});
+  SetPrompt(strings::PromptInputMarker);
+  shell().ShowHotHelp(strings::HotHelpInputMarker);
+  while (WaitPoint(this) != TCNTXEvent::Finish) {
+    TConstruction* c = CurrentConstruction;
+    if (c == nullptr || !c->CanCalculate()) continue;
+    auto marker = std::make_unique<TMarker>();
+    marker->FPos = h->FPoint;
+    marker->FLine = c->FElements.SpectatorLineNearest(marker->FPos);
+    // The line exists (CanCalculate); one never computed keeps the marker unlabelled until it is.
+    if (marker->FLine == nullptr) continue;
+    marker->FIndex = marker->FLine->NearestPointIndex(marker->FPos);
+    c->FMarkers.Add(marker.release());
+    c->FParametrs.SetModified(true);
+    invalidateView();
+  }
+  FieldAction = TAction::AcNone;
+}
+
+void TDelMarkerCNTX::Execute()
+{
+  SetPrompt(strings::PromptDelMarker);
+  shell().ShowHotHelp(strings::HotHelpDelMarker);
+  for (;;) {
+    TMarker* m = nullptr;
+    TCNTXEvent event;
+    {
+      THilight<THilightNearestMarkerCNTX> h(this);
+      // The next marker shows at once, before the pointer moves again.
+      h->Update();
+      event = WaitPoint(this);
+      m = h->FMarker;
+    }
+    if (event == TCNTXEvent::Finish || m == nullptr || CurrentConstruction == nullptr) continue;
+    // Deleting is not an edit of the drawing: the section keeps its modification mark.
+    CurrentConstruction->FMarkers.Delete(m);
+    invalidateView();
+  }
+}
+
+} // namespace sonvela
