@@ -233,5 +233,60 @@ TEST_F(XorTraceTest, ElementToolSessionsLeaveNoTrace)
   EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
 }
 
+// The marker tools: the pointer jumping along the seat line with its paths, markers placed
+// over each other, the red highlight of deletion, all markers deleted, element mode between.
+TEST_F(XorTraceTest, MarkerToolSessionsLeaveNoTrace)
+{
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  for (int i = 0; i < 100; ++i) Log.Answers.push_back(pick(2) == 0);
+  // Placing most often, so that markers crowd before they go.
+  const TAction tools[] = {TAction::AcInputMarker, TAction::AcInputMarker, TAction::AcInputMarker,
+                           TAction::AcDelMarker, TAction::AcDelMarker, TAction::AcDelAllMarker};
+  int mostMarkers = 0;
+  Pump.Command([] { AcRezimExecute(TAction::AcCalc); });
+  RepaintIfAsked();
+  for (int step = 0; step < 400; ++step) {
+    std::string what;
+    switch (pick(12)) {
+    case 0: case 1: case 2: case 3:
+      // Near the seat line, where markers crowd.
+      Pump.MoveTo({pick(34000) - 17000, pick(4000) - 7000});
+      what = "move";
+      break;
+    case 4: case 5: case 6:
+      Pump.Click();
+      what = "click";
+      break;
+    case 7:
+      Pump.RightRelease();
+      what = "right button";
+      break;
+    case 8:
+      Pump.Command([] { AcRezimExecute(RezimAction == TAction::AcCalc ? TAction::AcEditConst : TAction::AcCalc); });
+      what = "mode change";
+      break;
+    default: {
+      const TAction t = tools[pick(6)];
+      Pump.Command([t] {
+        if (RezimAction != TAction::AcCalc) AcRezimExecute(TAction::AcCalc);
+        else AcFieldExecute(t);
+      });
+      what = std::string("tool ") + actionInfo(t).Name;
+    }
+    }
+    RepaintIfAsked();
+    Check([&] { mostMarkers = std::max(mostMarkers, CurrentConstruction->FMarkers.Count()); });
+    if (pick(3) == 0) ExpectNoTrace(what + " at step " + std::to_string(step));
+  }
+  ExpectNoTrace("the session");
+  Quit();
+  RunEditor();
+  EXPECT_GT(Checks, 80);
+  EXPECT_GT(mostMarkers, 3);
+  EXPECT_GT(Log.Questions.size(), 5u);
+  EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+}
+
 } // namespace
 } // namespace sonvela::testing
