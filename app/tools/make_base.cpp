@@ -1,10 +1,13 @@
-// Builds base.dat from the readable materials table, and optionally the example project on it.
+// Builds base.dat from the readable materials table, and optionally the example project on it
+// with its drawn section.
 // Usage: sonvela-makebase TABLE.tsv BASE.dat [EXAMPLE.snv]
 #include "app/starter_base.h"
+#include "app/tools/example_section.h"
 #include "core/binary.h"
 #include "core/materials.h"
 #include "core/project.h"
 #include "core/room.h"
+#include "graphic/construction.h"
 
 #include <cstdio>
 #include <exception>
@@ -23,7 +26,9 @@ int main(int argc, char** argv)
     buildStarterBase(std::string(table.begin(), table.end()), base);
     base.Save();
     if (argc == 4) {
+      useGraphicSections();
       auto room = buildExampleHall(base);
+      addExampleSection(*room);
       saveProject(*room, argv[3]);
     }
   } catch (const std::exception& e) {
