@@ -1,6 +1,8 @@
 // Pictures of the element tools at work for a person to look at: written only when
 // SONVELA_SCREENSHOTS names a folder (SONVELA_SCREENSHOTS=/tmp/shots build/bin/editor_tool_screenshots_test).
 #include "app/mainform.h"
+#include "core/materials.h"
+#include "core/project.h"
 #include "core/room.h"
 #include "editor/mainform.h"
 #include "editor/sound_form.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTimer>
@@ -139,6 +142,38 @@ TEST_F(ToolScreenshots, EachToolAtWork)
   step([] { window().close(); });
   steps.Start();
   StartEditor(start.Room(), [] { return true; });
+  EXPECT_TRUE(steps.Done());
+}
+
+// The calculation mode on the example hall: the coloured seat lines with their markers, the
+// marker tool's pointer with its sound paths, the deletion's red marker.
+TEST_F(ToolScreenshots, CalculationModeOnTheExampleHall)
+{
+  test::TScriptedUi ui;
+  TMaterialBase base;
+  auto room = loadProject(std::string(SONVELA_SOURCE_DIR) + "/resources/examples/hall.snv", base);
+  auto tool = [](TAction A) { window().Action(A)->trigger(); };
+
+  step([] {
+    window().showNormal();
+    window().resize(1280, 800);
+    window().ConstrListBox()->setCurrentRow(0);
+  });
+  step([] { window().AutoClick(); });
+  step([&] { tool(TAction::AcCalc); });
+  shot("calc-mode");
+  step([&] { tool(TAction::AcInputMarker); });
+  step([] { moveTo({14500, 1900}); });
+  shot("calc-marker-input");
+  step([] { clickAt({14500, 1900}); });
+  step([] { moveTo({20000, 7700}); });
+  shot("calc-marker-balcony");
+  step([&] { tool(TAction::AcDelMarker); });
+  step([] { moveTo({19000, 4500}); });
+  shot("calc-marker-delete");
+  step([] { window().close(); });
+  steps.Start();
+  StartEditor(*room, [] { return true; });
   EXPECT_TRUE(steps.Done());
 }
 
