@@ -5,6 +5,7 @@
 #include "editor/icons.h"
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
+#include "editor/value_form.h"
 #include "editor/strings.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
@@ -495,6 +496,11 @@ void TMainForm::ShowSoundDialog(TSound& Source)
 void TMainForm::ShowError(const std::string& Text)
 {
   showMessage(this, u8(Text), TMessageKind::Error);
+}
+
+bool TMainForm::InputSizeValue(std::int32_t& Value)
+{
+  return sonvela::InputSizeValue(Value, this);
 }
 
 bool TMainForm::AskYesNo(const std::string& Text)

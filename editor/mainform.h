@@ -65,6 +65,7 @@ public:
   void ShowSoundDialog(TSound& Source) override;
   void ShowError(const std::string& Text) override;
   bool AskYesNo(const std::string& Text) override;
+  bool InputSizeValue(std::int32_t& Value) override;
 
   // The save command is enabled while the current section holds changes.
   void AcSaveUpdate();

@@ -32,6 +32,14 @@ inline constexpr const char* HelpSp = uistr::MenuSp;
 inline constexpr const char* HelpGuide = uistr::MenuGuide;
 inline constexpr const char* HelpAbout = "О программе ...";
 
+// Dimension value dialog.
+inline constexpr const char* ValueCaption = "Ввод значения размера";
+inline constexpr const char* ValueLabel = "Значение размера";
+inline constexpr const char* ValueAccept = "Принять";
+inline constexpr const char* ValueCancel = "Отказаться";
+// The name the number reader gives the value in its messages.
+inline constexpr const char* ValueName = "Размер";
+
 // Region size dialog.
 inline constexpr const char* RegionCaption = "Размер области";
 inline constexpr const char* RegionUnit = "Единица измерения всех размеров";

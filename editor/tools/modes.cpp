@@ -5,6 +5,7 @@
 #include "editor/tools/actions.h"
 #include "editor/tools/const_tools.h"
 #include "editor/tools/field_tools.h"
+#include "editor/tools/size_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
@@ -53,7 +54,8 @@ private:
 namespace {
 
 // One tool of a mode: the action that chooses it, its context, the hot-help topic shown as
-// its turn starts and whether its button is held down while it runs. A new tool is its class
+// its turn starts (none: the tool shows its own) and whether its button is held down while
+// it runs. A new tool is its class
 // and one row.
 struct TModeTool {
   TAction Action;
@@ -72,6 +74,15 @@ const TModeTool ConstTools[] = {
     {TAction::AcNewNode, CNTXClass<TNewNodeCNTX>(), strings::HotHelpInsVertex, true},
     {TAction::AcMoveNode, CNTXClass<TMoveNodeCNTX>(), strings::HotHelpMovVertex, true},
     {TAction::AcRemoveNode, CNTXClass<TRemoveNodeCNTX>(), strings::HotHelpDelVertex, true},
+};
+
+// The dimension mode's tools; each shows its own topic once it runs.
+const TModeTool SizeTools[] = {
+    {TAction::AcNone, CNTXClass<TEmptyCNTX>(), strings::HotHelpChooseEditSizeRezim, false},
+    {TAction::AcInputLinearSize, CNTXClass<TInputSizeCNTX>(), nullptr, true},
+    {TAction::AcDelSize, CNTXClass<TDelSizeCNTX>(), nullptr, true},
+    {TAction::AcDragSize, CNTXClass<TDragSizeCNTX>(), nullptr, true},
+    {TAction::AcValueSize, CNTXClass<TValueSizeCNTX>(), nullptr, true},
 };
 
 // The calculation mode's marker tools; each shows its own topic once it runs. Deleting all
@@ -125,7 +136,7 @@ void TEditConstCNTX::Execute()
       SetPrompt("");
       shell().LayoutPanels();
       const TModeTool& tool = modeTool(ConstTools, EditConstAction);
-      shell().ShowHotHelp(tool.HotHelp);
+      if (tool.HotHelp != nullptr) shell().ShowHotHelp(tool.HotHelp);
       TToolButton button(tool);
       RunCNTX(tool.Context);
     } catch (const EEditConst&) {
@@ -151,8 +162,10 @@ void TEditSizeCNTX::Execute()
   for (;;) {
     try {
       SetPrompt("");
-      shell().ShowHotHelp(strings::HotHelpChooseEditSizeRezim);
-      RunCNTX<TEmptyCNTX>();
+      const TModeTool& tool = modeTool(SizeTools, EditSizeAction);
+      if (tool.HotHelp != nullptr) shell().ShowHotHelp(tool.HotHelp);
+      TToolButton button(tool);
+      RunCNTX(tool.Context);
     } catch (const EEditSize&) {
     }
   }

@@ -3,6 +3,7 @@
 #include "editor/tools/actions.h"
 #include "graphic/types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace sonvela {
@@ -52,6 +53,9 @@ public:
   // The sound type dialog, run modally on a new source: sets its type and radius of action
   // when accepted; closed otherwise, the source keeps what it holds.
   virtual void ShowSoundDialog(TSound& Source) = 0;
+  // The dimension value dialog, run modally on a value in model units: true and the new value
+  // when it was accepted.
+  virtual bool InputSizeValue(std::int32_t& Value) = 0;
   // A message box over the editor.
   virtual void ShowError(const std::string& Text) = 0;
   // A Yes/No question with the program's title; true for Yes.

@@ -13,6 +13,11 @@ inline constexpr const char* PromptChooseEdge = "Выберите ребро д�
 inline constexpr const char* PromptNewPosition = "Введите новое положение точки";
 inline constexpr const char* PromptMovePoint = "Укажите перемещаемую точку";
 inline constexpr const char* PromptRemovePoint = "Укажите точку для удаления";
+inline constexpr const char* PromptSizeFirstPoint = "Укажите начальную точку размера";
+inline constexpr const char* PromptSizeSecondPoint = "Укажите конечную точку размера";
+inline constexpr const char* PromptPlaceSize = "Укажите положение размера";
+inline constexpr const char* PromptDelSize = "Укажите удалямый размер";
+inline constexpr const char* PromptPickSize = "Укажите размер";
 inline constexpr const char* PromptInputMarker = "Укажите точку устанавливаемого маркера";
 inline constexpr const char* PromptDelMarker = "Укажите удаляемый маркер";
 
@@ -39,6 +44,10 @@ inline constexpr const char* HotHelpDelElem = "HotHelpDelElem";
 inline constexpr const char* HotHelpInsVertex = "HotHelpInsVertex";
 inline constexpr const char* HotHelpMovVertex = "HotHelpMovVertex";
 inline constexpr const char* HotHelpDelVertex = "HotHelpDelVertex";
+inline constexpr const char* HotHelpInputSize = "HotHelpInputSize";
+inline constexpr const char* HotHelpDelSize = "HotHelpDelSize";
+inline constexpr const char* HotHelpDragSize = "HotHelpDragSize";
+inline constexpr const char* HotHelpValueSize = "HotHelpValueSize";
 inline constexpr const char* HotHelpInputMarker = "HotHelpInputMarker";
 inline constexpr const char* HotHelpDelMarker = "HotHelpDelMarker";
 

@@ -72,6 +72,9 @@ struct TShellLog {
   // Yes/No questions asked, and the answers given in turn (No when none is left).
   std::vector<std::string> Questions;
   std::vector<bool> Answers;
+  // The dimension value dialog: the script's answer (nothing: cancelled).
+  std::function<bool(std::int32_t&)> ValueDialog;
+  std::vector<std::int32_t> ValuesShown;
 };
 
 class TFakeShell : public TEditorShell {
@@ -114,6 +117,11 @@ public:
     if (FLog.SoundDialog) FLog.SoundDialog(Source);
   }
   void ShowError(const std::string& Text) override { FLog.Errors.push_back(Text); }
+  bool InputSizeValue(std::int32_t& Value) override
+  {
+    FLog.ValuesShown.push_back(Value);
+    return FLog.ValueDialog ? FLog.ValueDialog(Value) : false;
+  }
   bool AskYesNo(const std::string& Text) override
   {
     const std::size_t n = FLog.Questions.size();

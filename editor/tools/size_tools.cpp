@@ -1,0 +1,299 @@
+// The dimension mode's tools and their highlights.
+#include "editor/tools/size_tools.h"
+
+#include "core/errors.h"
+#include "editor/tools/actions.h"
+#include "editor/tools/edit_step.h"
+#include "editor/tools/main_cntx.h"
+#include "editor/tools/shell.h"
+#include "editor/tools/strings.h"
+#include "graphic/bounds_view.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/dimensions.h"
+#include "graphic/undo.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace sonvela {
+
+namespace {
+
+constexpr std::uint16_t SpaceKey = 32;
+
+bool canHighlight()
+{
+  return ConstView != nullptr && CurrentConstruction != nullptr;
+}
+
+void invalidateView()
+{
+  if (ConstView != nullptr) ConstView->Invalidate();
+}
+
+TConstruction& section()
+{
+  // The dimension mode runs only while a section is current.
+  SONVELA_ASSERT(CurrentConstruction != nullptr);
+  return *CurrentConstruction;
+}
+
+// Paints on the view and shows the screen the pixels it touched (the picture does not go
+// through the view's own highlight primitives, which would do that themselves).
+template <class F>
+void paintAndFlush(F&& Paint)
+{
+  Paint(static_cast<TViewBase&>(*ConstView));
+  ConstView->Surface().Flush(PaintedRect(*ConstView, Paint));
+}
+
+// a - b per component, kept within 32 bits: a pointer far off a node near the coordinate
+// limit must not wrap the offset round.
+TPoint clampedDifference(TPoint a, TPoint b)
+{
+  auto diff = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(x) - y, std::numeric_limits<std::int32_t>::min(),
+                                                               std::numeric_limits<std::int32_t>::max()));
+  };
+  return {diff(a.X, b.X), diff(a.Y, b.Y)};
+}
+
+bool isLinear(const TSize* S)
+{
+  return dynamic_cast<const TLinearSize*>(S) != nullptr;
+}
+
+} // namespace
+
+// ---- picking a dimension ----
+
+THilightNearestSizeCNTX::THilightNearestSizeCNTX(TPickFilter<TSize> Filter) : FFilter(std::move(Filter)) {}
+
+void THilightNearestSizeCNTX::Draw()
+{
+  if (FSize == nullptr || !canHighlight()) return;
+  paintAndFlush([this](TViewBase& v) { FSize->DrawSelected(v); });
+}
+
+void THilightNearestSizeCNTX::Erase()
+{
+  if (FSize == nullptr || !canHighlight()) return;
+  FSize->DrawNormal(*ConstView);
+  // The red picture may have covered a neighbour's; a repaint of its place brings that back.
+  ConstView->Surface().InvalidateRect(PaintedRect(*ConstView, [this](TViewBase& v) { FSize->DrawNormal(v); }));
+}
+
+void THilightNearestSizeCNTX::Update()
+{
+  if (CurrentConstruction == nullptr) return;
+  TSize* s = CurrentConstruction->FSizes.SizeNearest(EventPoint, FFilter);
+  if (s == FSize) return;
+  Erase();
+  FSize = s;
+  Locate();
+  Draw();
+}
+
+TSize* PickSize(TCNTX* Context, TPickFilter<TSize> Filter)
+{
+  THilight<THilightNearestSizeCNTX> h(Context, std::move(Filter));
+  // The nearest dimension shows at once, before the pointer moves.
+  h->Update();
+  if (WaitPoint(Context) == TCNTXEvent::Finish) return nullptr;
+  return h->FSize;
+}
+
+// ---- the second node of a new dimension ----
+
+THilightFinishSizeCNTX::THilightFinishSizeCNTX(TLinearSize* Size) : FSize(Size)
+{
+  SetEvent(TCNTXEvent::KeyPress, &THilightFinishSizeCNTX::KeyPress);
+}
+
+THilightFinishSizeCNTX::~THilightFinishSizeCNTX()
+{
+  try {
+    if (EditorShell != nullptr) ClearDelta();
+  } catch (...) {
+  }
+}
+
+bool THilightFinishSizeCNTX::Accept(const TNode* Candidate) const
+{
+  return Candidate != FSize->FNode;
+}
+
+void THilightFinishSizeCNTX::Locate()
+{
+  FSize->FNode2 = FNode;
+  // Without a second node there is no distance to show.
+  if (FNode != nullptr) ShowDelta(FSize->FNode->FPoint, FNode->FPoint);
+  else ClearDelta();
+  FPoint = EventPoint;
+}
+
+void THilightFinishSizeCNTX::Draw()
+{
+  if (!canHighlight() || FSize->FNode2 == nullptr) return;
+  paintAndFlush([this](TViewBase& v) { FSize->DrawXor(v); });
+  ConstView->DrawMark(FSize->FNode2->FPoint);
+}
+
+void THilightFinishSizeCNTX::KeyPress()
+{
+  if (EventKey != SpaceKey) return;  // the key is not passed down
+  Draw();
+  FSize->SwitchKind();
+  Draw();
+}
+
+// ---- placing a dimension line ----
+
+THilightDragSizeCNTX::THilightDragSizeCNTX(TSize* Size) : FSize(Size), FKeptOffset(Size->FOffset)
+{
+  SetEvent(TCNTXEvent::KeyPress, &THilightDragSizeCNTX::KeyPress);
+  SetEvent(TCNTXEvent::Paint, &THilightDragSizeCNTX::Paint);
+}
+
+void THilightDragSizeCNTX::Locate()
+{
+  FSize->FOffset = clampedDifference(EventPoint, FSize->FNode->FPoint);
+}
+
+void THilightDragSizeCNTX::Draw()
+{
+  if (!canHighlight() || !FSize->IsCorrect()) return;
+  paintAndFlush([this](TViewBase& v) { FSize->DrawXor(v); });
+}
+
+void THilightDragSizeCNTX::KeyPress()
+{
+  if (EventKey == SpaceKey) {
+    Draw();
+    FSize->SwitchKind();
+    Draw();
+  }
+  PassDown();
+}
+
+void THilightDragSizeCNTX::Paint()
+{
+  // A dimension of the section is painted below where it stood when placing began, so a
+  // repaint shows the same picture under the moving line as before it.
+  struct TSwap {
+    TSize* S;
+    TPoint Now;
+    ~TSwap() { S->FOffset = Now; }
+  } swap{FSize, FSize->FOffset};
+  FSize->FOffset = FKeptOffset;
+  PassDown();
+  FSize->FOffset = swap.Now;
+  Draw();
+}
+
+void PlaceSize(TSize* Size, TCNTX* Context)
+{
+  const TPoint kept = Size->FOffset;
+  TCNTXEvent event;
+  {
+    THilight<THilightDragSizeCNTX> h(Context, Size);
+    SetPrompt(strings::PromptPlaceSize);
+    event = WaitPoint(Context);
+  }
+  // The line moves or turns only once its moving picture is gone.
+  if (event == TCNTXEvent::Finish) Size->FOffset = kept;
+  else if (auto* linear = dynamic_cast<TLinearSize*>(Size)) linear->AdjustKind();
+}
+
+// ---- the tools ----
+
+void TInputSizeCNTX::Execute()
+{
+  // A dimension not yet placed goes whatever way the tool ends.
+  struct TDiscard {
+    TInputSizeCNTX& Tool;
+    ~TDiscard() { Tool.FSize.reset(); }
+  } discard{*this};
+  FLastKind = skHorizontal;
+  shell().ShowHotHelp(strings::HotHelpInputSize);
+  TConstruction& c = section();
+  for (;;) {
+    FSize = std::make_unique<TLinearSize>();
+    FSize->FKind = FLastKind;
+    {
+      THilight<THilightNearestNodeCNTX> h(this);
+      SetPrompt(strings::PromptSizeFirstPoint);
+      const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
+      FSize->FNode = picked ? h->FNode : nullptr;
+    }
+    if (FSize->FNode == nullptr) continue;
+    {
+      THilight<THilightFinishSizeCNTX> h(this, FSize.get());
+      SetPrompt(strings::PromptSizeSecondPoint);
+      const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
+      h.Reset();
+      if (!picked) continue;
+    }
+    c.FParametrs.FSizesModified = true;
+    PlaceSize(FSize.get(), this);
+    c.FSizes.Add(FSize.get());
+    TLinearSize* added = FSize.release();
+    RecordStep(std::make_unique<TUndoInputSize>(c.FSizes.IndexOf(added)), TStepKind::Sizes);
+    FLastKind = added->FKind;
+  }
+}
+
+void TDelSizeCNTX::Execute()
+{
+  invalidateView();
+  shell().ShowHotHelp(strings::HotHelpDelSize);
+  TConstruction& c = section();
+  for (;;) {
+    SetPrompt(strings::PromptDelSize);
+    TSize* s = PickSize(this, isLinear);
+    if (s == nullptr) continue;
+    const int index = c.FSizes.IndexOf(s);
+    if (index < 0) continue;
+    {
+      TEditStep step(std::make_unique<TUndoAll>(), TStepKind::Sizes);
+      c.FSizes.Delete(index);
+      step.Commit();
+    }
+    if (c.FSizes.Count() == 0) break;
+  }
+  ResetSizeTool();
+}
+
+void TDragSizeCNTX::Execute()
+{
+  shell().ShowHotHelp(strings::HotHelpDragSize);
+  TConstruction& c = section();
+  for (;;) {
+    invalidateView();
+    SetPrompt(strings::PromptPickSize);
+    TSize* s = PickSize(this);
+    if (s == nullptr) continue;
+    // The entry stands even when the line is put back: the move was begun.
+    RecordStep(std::make_unique<TUndoSizePosition>(c.FSizes.IndexOf(s)), TStepKind::Sizes);
+    PlaceSize(s, this);
+  }
+}
+
+void TValueSizeCNTX::Execute()
+{
+  shell().ShowHotHelp(strings::HotHelpValueSize);
+  for (;;) {
+    invalidateView();
+    SetPrompt(strings::PromptPickSize);
+    TSize* s = PickSize(this);
+    if (s == nullptr) continue;
+    std::int32_t value = s->GetValue();
+    if (!shell().InputSizeValue(value)) continue;
+    TEditStep step(std::make_unique<TUndoAll>());
+    s->SetValue(value);
+    step.Commit();
+  }
+}
+
+} // namespace sonvela
