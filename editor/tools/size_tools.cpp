@@ -150,7 +150,22 @@ void THilightFinishSizeCNTX::KeyPress()
 
 // ---- placing a dimension line ----
 
-THilightDragSizeCNTX::THilightDragSizeCNTX(TSize* Size) : FSize(Size), FKeptOffset(Size->FOffset)
+TSizeLook TSizeLook::Of(const TSize& S)
+{
+  TSizeLook look{S.FOffset};
+  if (auto* l = dynamic_cast<const TLinearSize*>(&S)) look.Kind = l->FKind;
+  if (auto* c = dynamic_cast<const TCircleSize*>(&S)) look.Diameter = c->FDiameter;
+  return look;
+}
+
+void TSizeLook::ApplyTo(TSize& S) const
+{
+  S.FOffset = Offset;
+  if (auto* l = dynamic_cast<TLinearSize*>(&S)) l->FKind = Kind;
+  if (auto* c = dynamic_cast<TCircleSize*>(&S)) c->FDiameter = Diameter;
+}
+
+THilightDragSizeCNTX::THilightDragSizeCNTX(TSize* Size) : FSize(Size), FKept(TSizeLook::Of(*Size))
 {
   SetEvent(TCNTXEvent::KeyPress, &THilightDragSizeCNTX::KeyPress);
   SetEvent(TCNTXEvent::Paint, &THilightDragSizeCNTX::Paint);
@@ -179,16 +194,16 @@ void THilightDragSizeCNTX::KeyPress()
 
 void THilightDragSizeCNTX::Paint()
 {
-  // A dimension of the section is painted below where it stood when placing began, so a
+  // A dimension of the section is painted below as it looked when placing began, so a
   // repaint shows the same picture under the moving line as before it.
   struct TSwap {
-    TSize* S;
-    TPoint Now;
-    ~TSwap() { S->FOffset = Now; }
-  } swap{FSize, FSize->FOffset};
-  FSize->FOffset = FKeptOffset;
+    TSize& S;
+    TSizeLook Now;
+    ~TSwap() { Now.ApplyTo(S); }
+  } swap{*FSize, TSizeLook::Of(*FSize)};
+  FKept.ApplyTo(*FSize);
   PassDown();
-  FSize->FOffset = swap.Now;
+  swap.Now.ApplyTo(*FSize);
   Draw();
 }
 
@@ -196,10 +211,15 @@ void PlaceSize(TSize* Size, TCNTX* Context)
 {
   const TPoint kept = Size->FOffset;
   TCNTXEvent event;
-  {
+  try {
     THilight<THilightDragSizeCNTX> h(Context, Size);
     SetPrompt(strings::PromptPlaceSize);
     event = WaitPoint(Context);
+  } catch (...) {
+    // Left for another tool or mode: the line stays where it was moved to, and the picture
+    // below, which still shows it where it was, is painted again.
+    invalidateView();
+    throw;
   }
   // The line moves or turns only once its moving picture is gone.
   if (event == TCNTXEvent::Finish) Size->FOffset = kept;
@@ -223,6 +243,8 @@ void TInputSizeCNTX::Execute()
     FSize->FKind = FLastKind;
     {
       THilight<THilightNearestNodeCNTX> h(this);
+      // The node under the pointer shows at once: a click without moving picks it.
+      h->Update();
       SetPrompt(strings::PromptSizeFirstPoint);
       const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
       FSize->FNode = picked ? h->FNode : nullptr;
@@ -230,6 +252,7 @@ void TInputSizeCNTX::Execute()
     if (FSize->FNode == nullptr) continue;
     {
       THilight<THilightFinishSizeCNTX> h(this, FSize.get());
+      h->Update();
       SetPrompt(strings::PromptSizeSecondPoint);
       const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
       h.Reset();

@@ -12,6 +12,17 @@ namespace sonvela {
 class TSize;
 class TLinearSize;
 
+// What placing a dimension line changes of its picture: the line's offset and, through space,
+// the orientation or the diameter/radius choice.
+struct TSizeLook {
+  TPoint Offset;
+  std::uint8_t Kind = 0;
+  bool Diameter = false;
+
+  static TSizeLook Of(const TSize& S);
+  void ApplyTo(TSize& S) const;
+};
+
 // Shows the dimension nearest to the pointer (by its text point, at any distance) among those
 // the filter admits, in red over the drawing.
 class THilightNearestSizeCNTX : public THilightPointCNTX {
@@ -56,8 +67,8 @@ public:
 private:
   void KeyPress();
   void Paint();
-  // Where the line was when placing began: the picture under the highlight keeps it there.
-  TPoint FKeptOffset;
+  // How the dimension looked when placing began: the picture under the highlight keeps it so.
+  TSizeLook FKept;
 };
 
 // Lets the user place the dimension line of Size directly above Context. The right button

@@ -288,5 +288,65 @@ TEST_F(XorTraceTest, MarkerToolSessionsLeaveNoTrace)
   EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
 }
 
+// The dimension tools: dimensions entered, turned with space, placed, put back, moved,
+// deleted and given values, with red pictures over crowded dimensions.
+TEST_F(XorTraceTest, DimensionToolSessionsLeaveNoTrace)
+{
+  std::mt19937 random(20261214);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  // Entering most often, so that dimensions crowd before they go.
+  const TAction tools[] = {TAction::AcInputLinearSize, TAction::AcInputLinearSize, TAction::AcInputLinearSize,
+                           TAction::AcDragSize, TAction::AcDelSize, TAction::AcValueSize};
+  Log.ValueDialog = [&](std::int32_t& v) {
+    v = v / 2 + 500;
+    return pick(2) == 0;
+  };
+  int mostSizes = 0;
+  Pump.Command([] { AcRezimExecute(TAction::AcEditSize); });
+  RepaintIfAsked();
+  for (int step = 0; step < 500; ++step) {
+    std::string what;
+    switch (pick(24)) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6:
+      Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000});
+      what = "move";
+      break;
+    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+      Pump.Click();
+      what = "click";
+      break;
+    case 16:
+      Pump.RightRelease();
+      what = "right button";
+      break;
+    case 17: case 18: case 19:
+      Pump.Key(32);
+      what = "space";
+      break;
+    case 20:
+      Pump.Command(AcUndoExecute);
+      what = "undo";
+      break;
+    default: {
+      const TAction t = tools[pick(6)];
+      Pump.Command([t] {
+        if (RezimAction != TAction::AcEditSize) AcRezimExecute(TAction::AcEditSize);
+        else AcEditSizeExecute(t);
+      });
+      what = std::string("tool ") + actionInfo(t).Name;
+    }
+    }
+    RepaintIfAsked();
+    Check([&] { mostSizes = std::max(mostSizes, CurrentConstruction->FSizes.Count()); });
+    if (pick(3) == 0) ExpectNoTrace(what + " at step " + std::to_string(step));
+  }
+  ExpectNoTrace("the session");
+  Quit();
+  RunEditor();
+  EXPECT_GT(Checks, 100);
+  EXPECT_GT(mostSizes, 3);
+  EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+}
+
 } // namespace
 } // namespace sonvela::testing
