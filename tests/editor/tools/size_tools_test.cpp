@@ -31,7 +31,7 @@ protected:
   {
     S = &AddSection("Разрез");
     TSectionBuilder b(*S);
-    Outline = b.Wall({{-20000, -8000}, {-20000, 8000}, {20000, 8000}, {20000, -8000}});
+    b.Wall({{-20000, -8000}, {-20000, 8000}, {20000, 8000}, {20000, -8000}});
     Column = b.Wall({{5000, -6000}, {5000, 2000}});
     Round = b.Circle({-5000, 0}, 1000);
     auto* diameter = new TCircleSize;
@@ -59,6 +59,8 @@ protected:
   std::string Prompt() { return Log.Panels[TPanel::PromptPanel]; }
   int Steps() const { return undoHistory().Count() - Depth; }
   TLinearSize* Linear(int i) const { return dynamic_cast<TLinearSize*>(S->FSizes[i]); }
+  // Read through the section: undo of a snapshot makes every element anew.
+  TPoint OutlinePoint(int i) const { return static_cast<TPolygon*>(S->FElements[0])->NodePoint(i); }
   void UndoAllAndQuit()
   {
     Pump.Command([] {
@@ -75,7 +77,6 @@ protected:
   }
 
   TConstruction* S;
-  TWallPolyLine* Outline;
   TWallPolyLine* Column;
   TCircle* Round;
   Bytes Start;
@@ -262,14 +263,14 @@ TEST_F(SizeToolsTest, ValueReshapesTheDrawingInOneStep)
   Check([this] {
     EXPECT_THAT(Log.ValuesShown, ::testing::ElementsAre(40000));
     EXPECT_EQ(Linear(1)->GetValue(), 30000);
-    EXPECT_EQ(Outline->NodePoint(2), (TPoint{10000, 8000}));
+    EXPECT_EQ(OutlinePoint(2), (TPoint{10000, 8000}));
     EXPECT_TRUE(S->FParametrs.FModified);
     EXPECT_EQ(Steps(), 2);
   });
   Pump.Command(AcUndoExecute);
   Check([this] {
     EXPECT_EQ(Linear(1)->GetValue(), 40000);
-    EXPECT_EQ(Outline->NodePoint(2), (TPoint{20000, 8000}));
+    EXPECT_EQ(OutlinePoint(2), (TPoint{20000, 8000}));
   });
   // A cancelled dialog changes nothing.
   Check([this] {
