@@ -1,7 +1,9 @@
-// Painting the section view: a full repaint of a crowded section and one highlight move, on
-// a 1920 x 1080 viewport at 1:50.
+// Painting the section view on a 1920 x 1080 viewport: a full repaint of a crowded section
+// and one highlight move at 1:50, and entering the calculation mode on the large generated
+// hall (the calculation, then the first full paint).
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
+#include "graphic/markers.h"
 #include "graphic/section_generator.h"
 #include "view/section_view.h"
 
@@ -70,13 +72,79 @@ struct TScene {
   }
 };
 
-// Made on first use, after the application object, and destroyed before it.
+// The reflection benchmark's hall with two control markers on every spectator line and a few
+// dimensions, shown whole as the calculation mode shows it: no grid, the scale chosen to fit.
+struct THallScene {
+  TConstruction Section;
+  TCurrentConstructionGuard Current{&Section};
+  TSectionView Window;
+  std::unique_ptr<TConstView> View;
+  int Paints = 0;
+  int Lines = 0;
+
+  THallScene()
+  {
+    testing::buildHall(Section);
+    for (TElement* e : Section.FElements.Items()) {
+      auto* line = dynamic_cast<TSpectatorLine*>(e);
+      if (!line) continue;
+      ++Lines;
+      for (std::int32_t index : {40, 160}) {
+        auto* marker = new TMarker;
+        marker->FLine = line;
+        marker->FIndex = index;
+        Section.FMarkers.Add(marker);
+      }
+    }
+    const auto& nodes = Section.FNodes.Items();
+    for (int i = 0; i < 12; ++i) {
+      auto* size = new TLinearSize;
+      size->FNode = nodes[static_cast<std::size_t>(i * 53) % nodes.size()];
+      size->FNode2 = nodes[static_cast<std::size_t>(i * 53 + 29) % nodes.size()];
+      size->FKind = static_cast<std::uint8_t>(i % 3);
+      size->FOffset = {0, 1500};
+      Section.FSizes.Add(size);
+    }
+    Section.FParametrs.SetRegionSize(44000, 18000);
+
+    Window.setFrameShape(QFrame::NoFrame);
+    Window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Window.resize(1920, 1080);
+    Window.show();
+    View = std::make_unique<TConstView>(Window);
+    ConstView = View.get();
+    View->AutoScale();
+    // The section painter of the calculation mode over the root context's white background.
+    Window.OnPaint = [this] {
+      View->ClearBackground();
+      Section.FElements.DrawAll(*View);
+      Section.FSizes.DrawAll(*View);
+      Section.PaintFields(*View);
+      Section.FMarkers.DrawAll(*View);
+      ++Paints;
+    };
+    QApplication::processEvents();
+  }
+};
+
+// Made on first use, after the application object, and destroyed before it. Both show
+// through the one current section and view, so only one of them lives at a time.
 std::unique_ptr<TScene> gScene;
+std::unique_ptr<THallScene> gHall;
 
 TScene& scene()
 {
+  gHall.reset();
   if (!gScene) gScene = std::make_unique<TScene>();
   return *gScene;
+}
+
+THallScene& hall()
+{
+  gScene.reset();
+  if (!gHall) gHall = std::make_unique<THallScene>();
+  return *gHall;
 }
 
 void BM_FullRepaint(benchmark::State& state)
@@ -120,6 +188,42 @@ void BM_HighlightMove(benchmark::State& state)
 }
 BENCHMARK(BM_HighlightMove)->Unit(benchmark::kMicrosecond);
 
+// Entering the calculation mode: the view invalidated, every spectator line computed and
+// painted as it is done, then the first full paint of the section painter.
+void BM_EnterCalcMode(benchmark::State& state)
+{
+  THallScene& s = hall();
+  const int before = s.Paints;
+  for (auto _ : state) {
+    s.View->Invalidate();
+    s.Section.FElements.CalcReflections(s.View.get());
+    s.Window.viewport()->repaint();
+  }
+  if (s.Paints - before != static_cast<int>(state.iterations())) state.SkipWithError("the view did not repaint");
+  for (const TMarker* m : s.Section.FMarkers.Items())
+    if (m->FText.empty()) state.SkipWithError("a marker was not labelled");
+  state.counters["lines"] = s.Lines;
+  state.counters["markers"] = s.Section.FMarkers.Count();
+  state.counters["scale"] = s.Section.FParametrs.FScale;
+  state.counters["viewport_px"] = double(s.Window.Buffer().width()) * s.Window.Buffer().height();
+}
+BENCHMARK(BM_EnterCalcMode)->Unit(benchmark::kMillisecond);
+
+// The full paint of the calculation mode alone, its results already there: what the entry
+// costs beyond the calculation.
+void BM_CalcModeRepaint(benchmark::State& state)
+{
+  THallScene& s = hall();
+  s.Section.FElements.CalcReflections();
+  const int before = s.Paints;
+  for (auto _ : state) {
+    s.View->Invalidate();
+    s.Window.viewport()->repaint();
+  }
+  if (s.Paints - before != static_cast<int>(state.iterations())) state.SkipWithError("the view did not repaint");
+}
+BENCHMARK(BM_CalcModeRepaint)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,5 +236,6 @@ int main(int argc, char** argv)
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   gScene.reset();
+  gHall.reset();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
+#include "graphic/reflection_index.h"
 #include "graphic/view_base.h"
 
 #include <algorithm>
@@ -96,81 +97,20 @@ bool directBlockedLiteral(const TConstruction& section, TPoint p, TPoint s)
   return false;
 }
 
-// ---- the scene: the section's geometry laid out flat for the scans ----
+// ---- the scene: the section's geometry laid out for the scans ----
 
-// Within this bound every checked sum, every mirror image and every 64-bit product of the
-// calculation stays far from overflow, so the order in which the scans try segments cannot
-// change the outcome (no test can fail with an error that an earlier one would have
-// pre-empted). Sections beyond it are computed by the literal scans.
-constexpr std::int32_t FastBound = 1 << 27;
-
-struct TBoxedSegment {
-  TPoint A, B;
-  std::int32_t MinX, MinY, MaxX, MaxY;
-  const TElement* Owner;
-  std::int32_t Index;
-};
-
-TBoxedSegment boxed(TPoint a, TPoint b, const TElement* owner, std::int32_t index)
-{
-  return {a, b, std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y), owner, index};
-}
-
-// A path from P1 to P2, prepared to pass over, before SegmentsIntersect is asked, the many
-// segments that cannot meet it.
-class TPath {
-public:
-  TPath(TPoint p1, TPoint p2)
-      : P1(p1), P2(p2), MinX(std::min(p1.X, p2.X)), MinY(std::min(p1.Y, p2.Y)), MaxX(std::max(p1.X, p2.X)),
-        MaxY(std::max(p1.Y, p2.Y)), Dx(std::int64_t(p2.X) - p1.X), Dy(std::int64_t(p2.Y) - p1.Y),
-        Far2(FarDistance * FarDistance * (double(Dx) * double(Dx) + double(Dy) * double(Dy)))
-  {
-  }
-
-  // False only where SegmentsIntersect(P1, P2, s.A, s.B) is false: s lies clear of the
-  // path's box (its first step), or both ends of s lie on one side of the path's line and
-  // more than FarDistance away from it. Then s does not reach the line, and every point of s
-  // is farther than the tolerance from the line, so no end of s is near the path and no end
-  // of the path is near s. The margin of one unit absorbs the rounding of the doubles.
-  // SegmentsIntersect answers the same with its two segments swapped, so this serves for
-  // either order.
-  bool MayMeet(const TBoxedSegment& s) const
-  {
-    if (s.MinX > MaxX || s.MaxX < MinX || s.MinY > MaxY || s.MaxY < MinY) return false;
-    return MayReachLine(s.A, s.B);
-  }
-
-  bool Meets(const TBoxedSegment& s) const
-  {
-    TPoint r;
-    return MayMeet(s) && SegmentsIntersect(P1, P2, s.A, s.B, r);
-  }
-
-  const TPoint P1, P2;
-
-private:
-  static constexpr double FarDistance = NearTolerance + 1;
-
-  bool MayReachLine(TPoint a, TPoint b) const
-  {
-    // Coordinates within FastBound keep these products inside 64 bits.
-    const std::int64_t c1 = Dx * (std::int64_t(a.Y) - P1.Y) - Dy * (std::int64_t(a.X) - P1.X);
-    const std::int64_t c2 = Dx * (std::int64_t(b.Y) - P1.Y) - Dy * (std::int64_t(b.X) - P1.X);
-    if ((c1 > 0) != (c2 > 0) || c1 == 0 || c2 == 0) return true;
-    const double nearer = double(std::min(std::abs(c1), std::abs(c2)));
-    return nearer * nearer <= Far2;
-  }
-
-  const std::int32_t MinX, MinY, MaxX, MaxY;
-  const std::int64_t Dx, Dy;
-  const double Far2;
-};
+using reflection::FastBound;
+using reflection::TBoxedSegment;
+using reflection::TPath;
+using reflection::TSegmentGrid;
 
 // A reflecting segment with the mirror image of the source in its line.
 struct TMirror {
   TBoxedSegment Segment;
   TPoint Image;
   TWallPolyLine* Wall;
+  // The segment's number in the grid, skipped by its own obstruction tests.
+  std::int32_t GridId;
 };
 
 struct TCandidate {
@@ -188,19 +128,20 @@ public:
   const double Range;
   bool Fast = true;
 
-  // Blockers of the direct sound and of reflected paths: open lines as segments, other
-  // outlines through their own test.
-  std::vector<TBoxedSegment> DirectSegments;
+  // Blockers of the direct sound and of reflected paths: open lines as segments in the
+  // grid, other outlines through their own test.
+  TSegmentGrid Blockers;
   std::vector<const TPlaneElement*> DirectOthers;
-  std::vector<TBoxedSegment> OpaqueSegments;
   std::vector<const TPlaneElement*> OpaqueOthers;
   // Every segment of every reflecting wall, walls in list order, segments in node order.
   std::vector<TMirror> Mirrors;
-  // Work list of one point.
+  // Work lists: the mirrors some point of the current line may use, in mirror order, and
+  // the candidates of one point.
+  std::vector<std::size_t> LineMirrors;
   std::vector<TCandidate> Candidates;
 
-  bool DirectVisible(TPoint p) const;
-  bool PathBlocked(TPoint from, TPoint r, const TElement* wall, std::int32_t segment) const;
+  bool DirectVisible(TPoint p);
+  bool PathBlocked(TPoint from, TPoint r, std::int32_t mirrorSegment);
 };
 
 TScene::TScene(const TConstruction& section, const TSound& source)
@@ -223,21 +164,19 @@ TScene::TScene(const TConstruction& section, const TSound& source)
     if (!plane) continue;
     const bool direct = blocksDirectSound(e);
     const bool opaque = e->FOpaque;
-    if (crossesBySegments(e)) {
-      const auto* line = static_cast<const TPolyLine*>(e);
-      for (std::int32_t j = 0; j + 1 < line->NodeCount(); ++j) {
-        const TBoxedSegment seg = boxed(line->NodePoint(j), line->NodePoint(j + 1), e, j);
-        if (direct) DirectSegments.push_back(seg);
-        if (opaque) OpaqueSegments.push_back(seg);
-      }
-    } else {
+    const std::uint8_t roles = (direct ? TSegmentGrid::BlocksDirect : 0) | (opaque ? TSegmentGrid::BlocksReflected : 0);
+    const bool reflector = reflects(e);
+    if (!crossesBySegments(e)) {
       if (direct) DirectOthers.push_back(plane);
       if (opaque) OpaqueOthers.push_back(plane);
+      continue;
     }
-    if (!reflects(e)) continue;
-    auto* wall = static_cast<TWallPolyLine*>(e);
-    for (std::int32_t j = 0; j + 1 < wall->NodeCount(); ++j) {
-      const TPoint a = wall->NodePoint(j), b = wall->NodePoint(j + 1);
+    const auto* line = static_cast<const TPolyLine*>(e);
+    for (std::int32_t j = 0; j + 1 < line->NodeCount(); ++j) {
+      const TPoint a = line->NodePoint(j), b = line->NodePoint(j + 1);
+      const TBoxedSegment seg = reflection::Boxed(a, b, e, j);
+      const std::int32_t id = roles ? Blockers.Add(seg, roles) : -1;
+      if (!reflector) continue;
       // The mirror image of ReflectionPoint, made once per segment: the source is fixed.
       const double la = double(b.Y) - a.Y;
       const double lb = double(a.X) - b.X;
@@ -246,27 +185,24 @@ TScene::TScene(const TConstruction& section, const TSound& source)
       if (n == 0) continue;  // a segment of zero length reflects nothing
       const double d = (la * S.X + lb * S.Y + lc) / n;
       const TPoint image{roundToInt(S.X - 2 * d * la / n), roundToInt(S.Y - 2 * d * lb / n)};
-      Mirrors.push_back({boxed(a, b, e, j), image, wall});
+      Mirrors.push_back({seg, image, static_cast<TWallPolyLine*>(e), id});
     }
   }
+  Blockers.Build();
 }
 
-bool TScene::DirectVisible(TPoint p) const
+bool TScene::DirectVisible(TPoint p)
 {
   if (!Fast) return !directBlockedLiteral(Section, p, S);
-  const TPath path(p, S);
-  for (const TBoxedSegment& s : DirectSegments)
-    if (path.Meets(s)) return false;
+  if (Blockers.AnyMeets(p, S, TSegmentGrid::BlocksDirect)) return false;
   for (const TPlaneElement* e : DirectOthers)
     if (e->Crosses(p, S, -1)) return false;
   return true;
 }
 
-bool TScene::PathBlocked(TPoint from, TPoint r, const TElement* wall, std::int32_t segment) const
+bool TScene::PathBlocked(TPoint from, TPoint r, std::int32_t mirrorSegment)
 {
-  const TPath path(from, r);
-  for (const TBoxedSegment& s : OpaqueSegments)
-    if (path.Meets(s) && !(s.Owner == wall && s.Index == segment)) return true;
+  if (Blockers.AnyMeets(from, r, TSegmentGrid::BlocksReflected, mirrorSegment)) return true;
   for (const TPlaneElement* e : OpaqueOthers)
     if (e->Crosses(from, r, -1)) return true;
   return false;
@@ -298,6 +234,17 @@ TBest bestReflectionLiteral(const TScene& scene, TPoint p)
   return best;
 }
 
+// The mirrors that some point of a line may use: a mirror outside the fan of paths from its
+// image to the line answers no point. `spread` bounds how far the line's rounded points
+// stray from the exact line.
+void selectLineMirrors(TScene& scene, TPoint a, TPoint b, double spread)
+{
+  scene.LineMirrors.clear();
+  for (std::size_t m = 0; m < scene.Mirrors.size(); ++m)
+    if (reflection::FanMayMeet(scene.Mirrors[m].Image, a, b, spread, scene.Mirrors[m].Segment))
+      scene.LineMirrors.push_back(m);
+}
+
 // The same choice: the unobstructed candidate of least length, the earliest in (wall,
 // segment) order on ties. Candidates are tried shortest first, so only the few that can
 // still win pay for the obstruction test.
@@ -305,7 +252,7 @@ TBest bestReflectionFast(TScene& scene, TPoint p)
 {
   auto& candidates = scene.Candidates;
   candidates.clear();
-  for (std::size_t m = 0; m < scene.Mirrors.size(); ++m) {
+  for (const std::size_t m : scene.LineMirrors) {
     const TMirror& mirror = scene.Mirrors[m];
     if (!TPath(p, mirror.Image).MayMeet(mirror.Segment)) continue;
     TPoint r;
@@ -319,15 +266,13 @@ TBest bestReflectionFast(TScene& scene, TPoint p)
   });
   for (const TCandidate& c : candidates) {
     const TMirror& mirror = scene.Mirrors[c.Mirror];
-    const TElement* wall = mirror.Segment.Owner;
-    const std::int32_t j = mirror.Segment.Index;
-    if (scene.PathBlocked(p, c.R, wall, j) || scene.PathBlocked(scene.S, c.R, wall, j)) continue;
-    return {c.Length, true, c.R, mirror.Wall, j};
+    if (scene.PathBlocked(p, c.R, mirror.GridId) || scene.PathBlocked(scene.S, c.R, mirror.GridId)) continue;
+    return {c.Length, true, c.R, mirror.Wall, mirror.Segment.Index};
   }
   return {};
 }
 
-void placePoints(TSpectatorLine& line, const TScene& scene)
+void placePoints(TSpectatorLine& line, TScene& scene)
 {
   line.FStartNode = line.FNodes[0];
   line.FEndNode = line.FNodes[1];
@@ -346,6 +291,18 @@ void calculateLine(TSpectatorLine& line, TScene& scene, TViewBase* view)
   // A line without its two nodes has no points to compute (a record may hold one).
   if (!line.IsCorrect()) return;
   placePoints(line, scene);
+  if (scene.Fast) {
+    // How far single precision and the rounding to integers move the points off their line.
+    const TPoint a = line.FStartNode->FPoint, b = line.FEndNode->FPoint;
+    double spread = 0;
+    for (int i = 0; i < SpectatorPointCount - 1; ++i) {
+      const TPoint p = RealToPoint(line.FPoints[static_cast<std::size_t>(i)].Pos);
+      const double t = i / 200.0;
+      spread = std::max({spread, std::fabs(p.X - (a.X + (double(b.X) - a.X) * t)),
+                         std::fabs(p.Y - (a.Y + (double(b.Y) - a.Y) * t))});
+    }
+    selectLineMirrors(scene, a, b, spread);
+  }
   for (int i = 0; i < SpectatorPointCount - 1; ++i) {
     TSpectatorPoint& pt = line.FPoints[static_cast<std::size_t>(i)];
     const TPoint p = RealToPoint(pt.Pos);
@@ -404,7 +361,7 @@ void TElementList::CalcReflections(TViewBase* view)
 void TSpectatorLine::PlacePoints()
 {
   if (!FConstruction || !FConstruction->CanCalculate() || !IsCorrect()) return;
-  const TScene scene(*FConstruction, *CalculationSource(*FConstruction));
+  TScene scene(*FConstruction, *CalculationSource(*FConstruction));
   placePoints(*this, scene);
 }
 

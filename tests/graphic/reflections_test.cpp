@@ -1,19 +1,24 @@
 // First reflections: the colour rule, the direct zone, delays at the colour limits, vertex
-// reflections, floors, equal paths, the reflector flag, painting, and the optimised search
-// held against the plain implementation on random sections.
+// reflections, floors, equal paths, the reflector flag, painting, the search's spatial
+// helpers against plain scans, and the optimised search held against the plain
+// implementation on random sections.
 #include "graphic/reflections.h"
 
 #include "core/errors.h"
 #include "fake_view.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
+#include "graphic/reflection_index.h"
 #include "reflections_reference.h"
 #include "section_generator.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <numbers>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace sonvela {
@@ -378,6 +383,148 @@ TEST_F(ReflectionsTest, PaintFieldDrawsTwoHundredPiecesInTheirColours)
   EXPECT_EQ(live.Recorder.OfKind("Line").size(), 400u);
 }
 
+// ---- the search's spatial helpers against plain scans ----
+
+// Random segments (on a coarse or a fine step, long, short, axis-parallel or of zero length)
+// and paths from anywhere or from 23 to 27 units beside a segment's end or side, so that the
+// end tolerance decides many answers. The grid must answer as a scan of every segment.
+TEST(ReflectionIndex, GridAnswersAsEverySegmentWould)
+{
+  std::mt19937 rng(7);
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int meets = 0, misses = 0;
+  for (int set = 0; set < 200; ++set) {
+    SCOPED_TRACE(set);
+    const int step = std::vector<int>{1, 50, 500}[static_cast<std::size_t>(below(3))];
+    const int span = std::vector<int>{2000, 40000, 400000}[static_cast<std::size_t>(below(3))];
+    auto coord = [&] { return below(span / step + 1) * step - span / 2; };
+    std::vector<reflection::TBoxedSegment> segments;
+    std::vector<std::uint8_t> roles;
+    reflection::TSegmentGrid grid;
+    const int n = 1 + below(set % 4 == 0 ? 400 : 40);
+    for (int k = 0; k < n; ++k) {
+      const TPoint a{coord(), coord()};
+      TPoint b;
+      switch (below(5)) {
+      case 0: b = a; break;
+      case 1: b = {a.X, coord()}; break;
+      case 2: b = {coord(), a.Y}; break;
+      case 3: b = {a.X + below(401) - 200, a.Y + below(401) - 200}; break;
+      default: b = {coord(), coord()}; break;
+      }
+      segments.push_back(reflection::Boxed(a, b, nullptr, k));
+      roles.push_back(static_cast<std::uint8_t>(1 + below(3)));
+      EXPECT_EQ(grid.Add(segments.back(), roles.back()), k);
+    }
+    grid.Build();
+    auto beside = [&] {
+      const reflection::TBoxedSegment& s = segments[static_cast<std::size_t>(below(n))];
+      const double t = below(3) == 0 ? below(2) : below(1001) / 1000.0;
+      const double angle = below(3600) * std::numbers::pi / 1800;
+      const double d = 23 + below(41) / 10.0;
+      return TPoint{static_cast<std::int32_t>(std::lround(s.A.X + t * (s.B.X - s.A.X) + d * std::cos(angle))),
+                    static_cast<std::int32_t>(std::lround(s.A.Y + t * (s.B.Y - s.A.Y) + d * std::sin(angle)))};
+    };
+    for (int q = 0; q < 300; ++q) {
+      const TPoint from = below(2) ? beside() : TPoint{coord(), coord()};
+      const TPoint to = below(2) ? beside() : TPoint{coord(), coord()};
+      using reflection::TSegmentGrid;
+      const std::uint8_t role = below(2) ? TSegmentGrid::BlocksDirect : TSegmentGrid::BlocksReflected;
+      const int skip = below(4) == 0 ? below(n) : -1;
+      bool expected = false;
+      for (int k = 0; k < n && !expected; ++k) {
+        const auto& s = segments[static_cast<std::size_t>(k)];
+        TPoint r;
+        expected = (roles[static_cast<std::size_t>(k)] & role) && k != skip && SegmentsIntersect(from, to, s.A, s.B, r);
+      }
+      ASSERT_EQ(grid.AnyMeets(from, to, role, skip), expected)
+          << "path (" << from.X << ", " << from.Y << ")-(" << to.X << ", " << to.Y << ")";
+      (expected ? meets : misses)++;
+    }
+  }
+  EXPECT_GT(meets, 10000);
+  EXPECT_GT(misses, 10000);
+}
+
+// The fan test may drop a mirror segment only when no rounded point of the line reaches it
+// through the image. Segments lie around the fan's edges, a few units in or out; lines up to
+// the bound of the flat scans, where single precision moves the points off their line.
+TEST(ReflectionIndex, FanKeepsEveryMirrorSomePointCanUse)
+{
+  std::mt19937 rng(11);
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int dropped = 0, usable = 0;
+  for (int c = 0; c < 4000; ++c) {
+    SCOPED_TRACE(c);
+    const std::int32_t scale = std::vector<std::int32_t>{1, 100, 4000}[static_cast<std::size_t>(below(3))];
+    auto point = [&] { return TPoint{(below(60001) - 30000) * scale, (below(60001) - 30000) * scale}; };
+    const TPoint image = point(), a = point(), b = below(10) == 0 ? a : point();
+    // A point on an edge of the fan (from the image through a or b, or along the line),
+    // moved a little off it.
+    auto nearEdge = [&] {
+      const int edge = below(3);
+      const TPoint from = edge == 2 ? a : image, to = edge == 0 ? a : b;
+      const double u = edge == 2 ? below(1001) / 1000.0 : 0.2 + below(1301) / 1000.0;
+      const double dx = to.X - double(from.X), dy = to.Y - double(from.Y);
+      const double length = std::max(1.0, std::hypot(dx, dy));
+      const double off = below(121) - 60;
+      return TPoint{static_cast<std::int32_t>(std::lround(from.X + u * dx - off * dy / length)),
+                    static_cast<std::int32_t>(std::lround(from.Y + u * dy + off * dx / length))};
+    };
+    std::vector<TPoint> points;
+    double spread = 0;
+    for (int i = 0; i < 200; ++i) {
+      const long double t = i / 200.0;
+      const TRealPoint pos{static_cast<float>(b.X * t + (1 - t) * a.X), static_cast<float>(b.Y * t + (1 - t) * a.Y)};
+      points.push_back(RealToPoint(pos));
+      spread = std::max({spread, std::fabs(points.back().X - (a.X + (double(b.X) - a.X) * (i / 200.0))),
+                         std::fabs(points.back().Y - (a.Y + (double(b.Y) - a.Y) * (i / 200.0)))});
+    }
+    TPoint sa = nearEdge();
+    TPoint sb = below(2) ? nearEdge() : TPoint{sa.X + below(2001) - 1000, sa.Y + below(2001) - 1000};
+    if (a != b && below(3) == 0) {
+      // A segment along the line on its far side from the image, just within the tolerance
+      // of the point that strays farthest towards it, and so beyond it from the exact line.
+      const double lx = double(b.X) - a.X, ly = double(b.Y) - a.Y, length = std::hypot(lx, ly);
+      double nx = -ly / length, ny = lx / length;
+      if (nx * (double(image.X) - a.X) + ny * (double(image.Y) - a.Y) > 0) {
+        nx = -nx;
+        ny = -ny;
+      }
+      std::size_t far = 0;
+      double stray = -1e300;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const double t = double(i) / 200;
+        const double d = (points[i].X - (a.X + lx * t)) * nx + (points[i].Y - (a.Y + ly * t)) * ny;
+        if (d > stray) {
+          stray = d;
+          far = i;
+        }
+      }
+      const double t = double(far) / 200;
+      const double cx = a.X + lx * t + nx * (24 + stray), cy = a.Y + ly * t + ny * (24 + stray);
+      const double ux = 300 * lx / length, uy = 300 * ly / length;
+      sa = {static_cast<std::int32_t>(std::lround(cx - ux)), static_cast<std::int32_t>(std::lround(cy - uy))};
+      sb = {static_cast<std::int32_t>(std::lround(cx + ux)), static_cast<std::int32_t>(std::lround(cy + uy))};
+    }
+    const reflection::TBoxedSegment segment = reflection::Boxed(sa, sb, nullptr, 0);
+
+    bool reached = false;
+    for (const TPoint p : points) {
+      TPoint r;
+      reached = reached || SegmentsIntersect(sa, sb, p, image, r);
+    }
+    const bool kept = reflection::FanMayMeet(image, a, b, spread, segment);
+    if (reached) {
+      ASSERT_TRUE(kept) << "segment (" << sa.X << ", " << sa.Y << ")-(" << sb.X << ", " << sb.Y << ")";
+    }
+    dropped += !kept;
+    usable += reached;
+  }
+  EXPECT_GT(dropped, 500);
+  EXPECT_GT(usable, 1000);
+}
+
 // ---- the optimised search against the plain rules ----
 
 ::testing::AssertionResult sameResults(const TConstruction& section, const testing::TReferenceResult& expected)
@@ -437,6 +584,54 @@ TEST(ReflectionsAgainstReference, RandomSections)
   EXPECT_GT(found, 20000);
   EXPECT_GT(blocked, 50000);
   EXPECT_GT(obstructed, 30000);
+}
+
+TEST(ReflectionsAgainstReference, PiledSectionsUpToTheBound)
+{
+  // Four random sections in one: walls crowd and cross, and segments share the grid's cells.
+  // Every third pile is scaled up to near the bound of the flat scans, where the points of a
+  // line stray from it in single precision.
+  int fast = 0;
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(seed);
+    TConstruction section;
+    for (std::uint32_t k = 0; k < 4; ++k)
+      testing::buildRandomSection(section, 1000 + seed * 4 + k, seed % 3 ? 1 : 2000);
+    bool within = true;
+    for (const TNode* n : section.FNodes.Items())
+      within = within && std::max(std::abs(n->FPoint.X), std::abs(n->FPoint.Y)) <= reflection::FastBound;
+    fast += within;
+    const auto expected = testing::referenceReflections(section);
+    section.FElements.CalcReflections();
+    ASSERT_TRUE(sameResults(section, expected));
+  }
+  EXPECT_GT(fast, 25);
+}
+
+TEST(ReflectionsAgainstReference, LineJustBehindAWallNearTheBound)
+{
+  // A spectator line 28 units behind a wall (on the image's side), near the bound of the
+  // flat scans: single precision moves some points within the end tolerance of the wall,
+  // which then "reflects" at the point itself; the others stay beyond it.
+  int touching = 0;
+  for (std::int32_t offset : {17, 18, 19, 20, 21}) {
+    SCOPED_TRACE(offset);
+    const std::int32_t base = 120000000;
+    TConstruction section;
+    TSectionBuilder b(section);
+    b.Wall({{base, base}, {base + 30000, base + 30000}});
+    b.Source({base + 10000, base + 20000});
+    b.Spectators({base + 3000 + offset, base + 3000 - offset}, {base + 27000 + offset, base + 27000 - offset});
+    const auto expected = testing::referenceReflections(section);
+    section.FElements.CalcReflections();
+    EXPECT_TRUE(sameResults(section, expected));
+    for (const TSpectatorPoint& p : expected.Lines.at(0).Points) {
+      if (!p.Found) continue;
+      ++touching;
+      EXPECT_EQ(p.Reflection, RealToPoint(p.Pos));
+    }
+  }
+  EXPECT_GT(touching, 0);
 }
 
 TEST(ReflectionsAgainstReference, HugeSectionsAndTheGeneratedHall)
