@@ -6,6 +6,7 @@
 #include "core/room.h"
 #include "editor/mainform.h"
 #include "editor/sound_form.h"
+#include "editor/value_form.h"
 #include "editor/start_editor.h"
 #include "editor/tools/actions.h"
 #include "graphic/const_view.h"
@@ -18,7 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTimer>
@@ -174,6 +177,55 @@ TEST_F(ToolScreenshots, CalculationModeOnTheExampleHall)
   step([] { window().close(); });
   steps.Start();
   StartEditor(*room, [] { return true; });
+  EXPECT_TRUE(steps.Done());
+}
+
+// The dimension tools: the second node with the distance, the line being placed, the value
+// dialog and the drawing it reshaped.
+TEST_F(ToolScreenshots, DimensionTools)
+{
+  test::TScriptedUi ui;
+  TMainF start;
+  auto& list = dynamic_cast<TConstructionList&>(*start.Room().FSections);
+  TConstruction* hall = list.AddSection("Зал");
+  testing::TSectionBuilder b(*hall);
+  b.Wall({{-20000, -8000}, {-20000, 8000}, {0, 10000}, {20000, 8000}, {20000, -8000}});
+  b.Floor({{-20000, -9000}, {20000, -9000}});
+  hall->FParametrs.SetRegionSize(50000, 24000);
+  auto tool = [](TAction A) { window().Action(A)->trigger(); };
+
+  step([] {
+    window().showNormal();
+    window().resize(1280, 800);
+  });
+  step([] { window().AutoClick(); });
+  step([&] { tool(TAction::AcEditSize); });
+  step([&] { tool(TAction::AcInputLinearSize); });
+  step([] { clickAt({-20000, 8000}); });
+  step([] { moveTo({19000, 7800}); });
+  shot("size-second-node");
+  step([] { clickAt({20000, 8000}); });
+  step([] { moveTo({0, 11200}); });
+  shot("size-placing");
+  step([] { clickAt({0, 11200}); });
+  step([&] { tool(TAction::AcValueSize); });
+  step([this] {
+    steps.InDialog = true;
+    clickAt({0, 11200});
+  });
+  ui.modals.push_back([this](QDialog& d) {
+    steps.InDialog = false;
+    auto& form = dynamic_cast<TInputValueForm&>(d);
+    save(d, "size-value-dialog");
+    form.VEdit()->setText("36");
+    form.AcceptButton()->click();
+    return d.result();
+  });
+  step([] { moveTo({0, 0}); });
+  shot("size-after-value");
+  step([] { window().close(); });
+  steps.Start();
+  StartEditor(start.Room(), [] { return true; });
   EXPECT_TRUE(steps.Done());
 }
 
