@@ -10,6 +10,8 @@
 #include "ui/uihooks.h"
 #include "view/application.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -26,6 +28,17 @@ int main(int argc, char** argv)
   const QString baseProblem = LoadMaterialBase(*base);
   if (!baseProblem.isEmpty())
     showMessage(nullptr, baseProblem, TMessageKind::Warning);
+  // Test hook: the termination test edits the base of a running program through it.
+  if (const char* item = std::getenv("SONVELA_TEST_BASE_ITEM")) {
+    auto m = std::make_unique<TMaterial>();
+    m->FName = item;
+    m->FParent = base->FSurfaceMaterials.Root();
+    m->ComposeFullName();
+    base->FSurfaceMaterials.AddMaterial(std::move(m));
+    base->FSurfaceMaterials.RefreshHasChildren();
+  }
+  // From here on a logout or SIGTERM saves the base before the program goes.
+  TBaseKeeper baseKeeper(*base);
 
   // Only the name: a display name would be appended to every window title.
   QCoreApplication::setApplicationName(QString::fromUtf8(uistr::AppCaption));
@@ -42,8 +55,12 @@ int main(int argc, char** argv)
 
   SetReportModule(nullptr);
   const QString saveProblem = SaveMaterialBase(*base);
-  if (!saveProblem.isEmpty())
-    showMessage(nullptr, saveProblem, TMessageKind::Error);
+  if (!saveProblem.isEmpty()) {
+    if (baseKeeper.Terminated())
+      std::fprintf(stderr, "%s\n", saveProblem.toUtf8().constData());
+    else
+      showMessage(nullptr, saveProblem, TMessageKind::Error);
+  }
   MaterialBase = nullptr;
   CloseHelp();
   return result;

@@ -2,7 +2,7 @@
 // with its drawn section.
 // Usage: sonvela-makebase TABLE.tsv BASE.dat [EXAMPLE.snv]
 #include "app/starter_base.h"
-#include "app/tools/example_section.h"
+#include "app/example_section.h"
 #include "core/binary.h"
 #include "core/materials.h"
 #include "core/project.h"

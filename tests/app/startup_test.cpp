@@ -1,6 +1,8 @@
 // Start-up: paths, the materials base lifecycle, the starter base and the example project.
 #include "app/startup.h"
+#include "app/example_section.h"
 #include "app/starter_base.h"
+#include "graphic/construction.h"
 #include "core/binary.h"
 #include "core/errors.h"
 #include "core/materials.h"
@@ -134,6 +136,7 @@ TEST_F(StarterBase, MalformedLinesNameTheirLine)
 
 TEST_F(StarterBase, ExampleHallReadsBackLinkedToTheStarterBase)
 {
+  useGraphicSections();  // the example carries its drawn section
   const std::string shipped = sourceFile("resources/examples/hall.snv");
   const std::size_t materialsBefore = base.FSurfaceMaterials.Count() + base.FPieceAbsorbers.Count();
   auto room = loadProjectFromBytes(Bytes(shipped.begin(), shipped.end()), base);
@@ -148,6 +151,7 @@ TEST_F(StarterBase, ExampleHallReadsBackLinkedToTheStarterBase)
   EXPECT_EQ(std::size_t(base.FSurfaceMaterials.Count() + base.FPieceAbsorbers.Count()), materialsBefore);
   // The file is what the example builder makes today.
   auto built = buildExampleHall(base);
+  addExampleSection(*built);
   EXPECT_EQ(saveProjectToBytes(*built), Bytes(shipped.begin(), shipped.end()));
 }
 

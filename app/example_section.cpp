@@ -2,7 +2,7 @@
 // with one, a ceiling with three reflectors over the front, the source on the stage and
 // markers at the rows an engineer would check first. Model units are millimetres; X runs from the stage's back wall
 // to the rear wall, Y up from the stalls' front floor.
-#include "app/tools/example_section.h"
+#include "app/example_section.h"
 
 #include "core/errors.h"
 #include "core/room.h"
