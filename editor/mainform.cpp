@@ -6,6 +6,7 @@
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
 #include "editor/value_form.h"
+#include "report/geometry_report.h"
 #include "editor/strings.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
@@ -204,6 +205,10 @@ void TMainForm::CreateActions()
     });
   });
   on(TAction::AcHelpContent, [] { ShowHelpTopic(); });
+  // The sheet is drawn from the results shown; the mode and its tool wait meanwhile.
+  on(TAction::AcPrintField, [this] {
+    if (FRoom != nullptr && CurrentConstruction != nullptr) report::RunGeometryReport(this, FRoom, *CurrentConstruction);
+  });
   on(TAction::AcAdd, [this] { AcAddExecute(); });
   on(TAction::AcDel, [this] { AcDelExecute(); });
   on(TAction::AcChange, [this] { AcChangeExecute(); });
@@ -217,8 +222,6 @@ void TMainForm::CreateActions()
   Action(TAction::AcSave)->setShortcut(QKeySequence::Save);
   Action(TAction::AcHelpContent)->setShortcut(Qt::Key_F1);
   Action(TAction::AcSave)->setEnabled(false);
-  // The geometry report comes with the calculation's printing.
-  Action(TAction::AcPrintField)->setEnabled(false);
   for (TAction a : {TAction::AcUndo, TAction::AcSave, TAction::AcHelpContent})
     Action(a)->setShortcutContext(Qt::WindowShortcut);
   for (QAction* a : FActions) addAction(a);

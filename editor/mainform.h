@@ -20,6 +20,8 @@ class QToolBar;
 
 namespace sonvela {
 
+class TRoom;
+
 class TConstView;
 class THelpFrame;
 class TSectionView;
@@ -30,6 +32,9 @@ public:
   // Save is the start window's "Сохранить" (asks for a name when the project has none).
   TMainForm(const QString& ProjectFileName, std::function<bool()> Save, QWidget* Parent = nullptr);
   ~TMainForm() override;
+
+  // The project the editor works on, for the geometry sheet ("Печать"); none prints nothing.
+  void SetRoom(TRoom* Room) { FRoom = Room; }
 
   // The section view the editor's TConstView paints into.
   TSectionView* ConstScroll() const { return FConstScroll; }
@@ -94,6 +99,7 @@ private:
   void ConstPaintMouseMove(int Column, int Row);
 
   std::function<bool()> FSave;
+  TRoom* FRoom = nullptr;
   std::array<QAction*, ActionCount> FActions{};
   std::array<QToolBar*, 5> FBars{};
   std::array<QLabel*, 5> FPanels{};

@@ -34,6 +34,7 @@ void StartEditor(TRoom& Room, std::function<bool()> Save)
   try {
     StartEditor(*sections, [&] {
       auto window = std::make_unique<TMainForm>(fileName, save);
+      window->SetRoom(&Room);
       auto view = std::make_unique<TConstView>(*window->ConstScroll());
       view->SetDecimalSeparator(std::string(1, decimalSeparator()));
       return TEditorParts{std::move(window), std::move(view)};

@@ -1,9 +1,11 @@
 // The section view: mapping, scale, grid and highlights of the current section.
 #include "graphic/const_view.h"
 
+#include "core/errors.h"
 #include "core/numeric.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
+#include "graphic/print_view.h"
 #include "graphic/strings.h"
 
 #include <algorithm>
@@ -23,18 +25,6 @@ namespace {
 double part(double a, double b)
 {
   return b == 0 ? 0.0 : a / b;
-}
-
-// The numbers of the current section the mapping works on.
-struct TRegion {
-  double L, T, B, W, H;
-};
-
-TRegion currentRegion(const TConstruction& s)
-{
-  const TConstParametrs& p = s.FParametrs;
-  return {double(p.FRegion.Left), double(p.FRegion.Top), double(p.FRegion.Bottom), double(p.FRegionWidth),
-          double(p.FRegionHeight)};
 }
 
 // The scroll position that keeps fraction f of the new range at the client's edge, without
@@ -99,42 +89,38 @@ TCanvas& TConstView::Canvas()
 
 int TConstView::XToPixel(std::int32_t x) const
 {
-  if (CurrentConstruction == nullptr) return 0;
-  const TRegion r = currentRegion(*CurrentConstruction);
-  return roundToInt(part(x - r.L, r.W) * FPixelWidth);
+  return Mapping().XToPixel(x);
 }
 
 int TConstView::YToPixel(std::int32_t y) const
 {
-  if (CurrentConstruction == nullptr) return 0;
-  const TRegion r = currentRegion(*CurrentConstruction);
-  return roundToInt(part(r.B - y, r.H) * FPixelHeight);
+  return Mapping().YToPixel(y);
 }
 
 std::int32_t TConstView::PixelToX(int column) const
 {
-  if (CurrentConstruction == nullptr) return 0;
-  const TRegion r = currentRegion(*CurrentConstruction);
-  return roundToInt(part(column, FPixelWidth) * r.W + r.L);
+  return Mapping().PixelToX(column);
 }
 
 std::int32_t TConstView::PixelToY(int row) const
 {
-  if (CurrentConstruction == nullptr) return 0;
-  const TRegion r = currentRegion(*CurrentConstruction);
-  return roundToInt(r.B - part(row, FPixelHeight) * r.H);
+  return Mapping().PixelToY(row);
 }
 
 int TConstView::LengthToPixels(double length) const
 {
-  if (CurrentConstruction == nullptr) return 0;
-  return roundToInt(part(length, CurrentConstruction->FParametrs.FRegionWidth) * FPixelWidth);
+  return Mapping().LengthToPixels(length);
 }
 
 std::int32_t TConstView::PixelsToLength(double pixels) const
 {
-  if (CurrentConstruction == nullptr) return 0;
-  return roundToInt(part(pixels, FPixelWidth) * CurrentConstruction->FParametrs.FRegionWidth);
+  return Mapping().PixelsToLength(pixels);
+}
+
+TSectionMapping TConstView::Mapping() const
+{
+  if (CurrentConstruction == nullptr) return {};
+  return TSectionMapping(CurrentConstruction->FParametrs, FPixelWidth, FPixelHeight);
 }
 
 // ---- scale ----
@@ -159,8 +145,8 @@ void TConstView::UpdateScale()
   const TConstParametrs& p = s->FParametrs;
   const double ppi = FSurface.PixelsPerInch();
   // Computed before anything is stored, so a range error leaves the view as it was.
-  const std::int32_t height = std::max(0, roundToInt(p.LengthToInches(p.FRegionHeight) * ppi / p.FScale));
-  const std::int32_t width = std::max(0, roundToInt(p.LengthToInches(p.FRegionWidth) * ppi / p.FScale));
+  const std::int32_t height = ScaledPixels(p, p.FRegionHeight, ppi, p.FScale);
+  const std::int32_t width = ScaledPixels(p, p.FRegionWidth, ppi, p.FScale);
 
   FScale = p.FScale;
   FPixelWidth = width;
@@ -265,29 +251,42 @@ void TConstView::PaintGrid()
   c.Brush.Style = TBrushStyle::Solid;
 
   const TRect clip = c.ClipRect();
-  const TRegion r = currentRegion(*CurrentConstruction);
+  const TSectionMapping map = Mapping();
+  const double left = CurrentConstruction->FParametrs.FRegion.Left, top = CurrentConstruction->FParametrs.FRegion.Top;
   const double step = std::max(1, FGridStep);
   // Lines are placed in floating point: L + i * step may leave 32 bits near the region's edge.
-  const auto column = [&](double x) { return roundToInt(part(x - r.L, r.W) * FPixelWidth); };
-  const auto row = [&](double y) { return roundToInt(part(r.B - y, r.H) * FPixelHeight); };
+  const auto column = [&](double x) { return roundToInt(map.Column(x)); };
+  const auto row = [&](double y) { return roundToInt(map.Row(y)); };
 
-  const auto i0 = static_cast<std::int64_t>(std::trunc((PixelToX(clip.Left) - r.L) / step));
-  const auto i1 = static_cast<std::int64_t>(std::trunc((PixelToX(clip.Right) - r.L) / step)) + 1;
-  const auto j0 = static_cast<std::int64_t>(std::trunc((PixelToY(clip.Bottom) - r.T) / step));
-  const auto j1 = static_cast<std::int64_t>(std::trunc((PixelToY(clip.Top) - r.T) / step)) + 1;
+  const auto i0 = static_cast<std::int64_t>(std::trunc((PixelToX(clip.Left) - left) / step));
+  const auto i1 = static_cast<std::int64_t>(std::trunc((PixelToX(clip.Right) - left) / step)) + 1;
+  const auto j0 = static_cast<std::int64_t>(std::trunc((PixelToY(clip.Bottom) - top) / step));
+  const auto j1 = static_cast<std::int64_t>(std::trunc((PixelToY(clip.Top) - top) / step)) + 1;
   // Only after the region changed without a new scale can lines fall closer than a pixel;
   // they would cancel out in NOT-XOR anyway, and there could be millions of them.
   const std::int64_t width = std::int64_t(clip.Right) - clip.Left, height = std::int64_t(clip.Bottom) - clip.Top;
   if (i1 - i0 <= width + 2)
     for (std::int64_t i = i0; i <= i1; ++i) {
-      const int x = column(r.L + double(i) * step);
+      const int x = column(left + double(i) * step);
       c.Line({x, clip.Top}, {x, clip.Bottom});
     }
   if (j1 - j0 <= height + 2)
     for (std::int64_t j = j0; j <= j1; ++j) {
-      const int y = row(r.T + double(j) * step);
+      const int y = row(top + double(j) * step);
       c.Line({clip.Left, y}, {clip.Right, y});
     }
+}
+
+bool TConstView::DrawTo(TCanvas& canvas, int pixelsPerInch)
+{
+  if (CurrentConstruction == nullptr || FScale <= 0 || pixelsPerInch <= 0) return false;
+  try {
+    TPrintView view(*CurrentConstruction, canvas, pixelsPerInch, FScale, FDecimalSeparator);
+    view.DrawSection();
+    return true;
+  } catch (const ERangeError&) {
+    return false;
+  }
 }
 
 void TConstView::DrawMark(TPoint p)

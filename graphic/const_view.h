@@ -1,6 +1,7 @@
 // The section view: mapping between the current section and the pixels of the drawing area,
 // scale, grid and highlights, over a window surface it reaches through a small interface.
 #pragma once
+#include "graphic/section_mapping.h"
 #include "graphic/view_base.h"
 
 #include <array>
@@ -87,6 +88,8 @@ public:
   std::int32_t PixelToY(int row) const;
   int LengthToPixels(double length) const override;
   std::int32_t PixelsToLength(double pixels) const;
+  // The mapping above as a value (all zero with no current section).
+  TSectionMapping Mapping() const;
   std::string DecimalSeparator() const override { return FDecimalSeparator; }
   void SetDecimalSeparator(std::string Separator) { FDecimalSeparator = std::move(Separator); }
 
@@ -109,6 +112,12 @@ public:
   void ClearBackground();
   // The dotted silver grid over the clip rectangle, in NOT-XOR, when FGridVisible.
   void PaintGrid();
+  // The current section for a printed sheet or a picture: what the calculation mode shows
+  // (elements, dimensions, coloured spectator lines, markers; no background, underlay or
+  // grid) at the view's scale, drawn on `canvas` at pixelsPerInch with the region's top-left
+  // corner at the canvas origin; the canvas's clip cuts the rest. False when nothing could be
+  // drawn or drawing stopped part way (a coordinate beyond 32 bits); what was drawn stays.
+  bool DrawTo(TCanvas& canvas, int pixelsPerInch);
 
   // The highlight primitives also mark their pixels for the screen.
   void DrawMark(TPoint p) override;

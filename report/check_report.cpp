@@ -594,10 +594,14 @@ void TReportBuilder::GetTableValue(const QString& name, QString& value) const
 
 // --- module --------------------------------------------------------------------------
 
-TReportModule::TReportModule() : FrSonvela(makeCheckReportTemplate())
+TReportModule::TReportModule()
+    : FrSonvela(makeCheckReportTemplate()), frGeometryLandScape(makeGeometryLandscapeTemplate()),
+      frGeometryPortrait(makeGeometryPortraitTemplate())
 {
   FrSonvela.OnGetValue = [this](const QString& name, QString& value) { FrSonvelaGetValue(name, value); };
   FrSonvela.OnBeginBand = [this](const TBand& band) { FrSonvelaBeginBand(band); };
+  for (TReport* geometry : {&frGeometryLandScape, &frGeometryPortrait})
+    geometry->OnGetValue = [this](const QString& name, QString& value) { frGeometryLandScapeGetValue(name, value); };
 }
 
 std::string TReportModule::decimalSeparator() const

@@ -3,6 +3,7 @@
 #pragma once
 #include "report/check_variables.h"
 #include "report/engine.h"
+#include "report/geometry_report.h"
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 class QWidget;
 
 namespace sonvela {
+class TConstruction;
 class TRoom;
 }
 
@@ -63,6 +65,8 @@ public:
   // The module outlives every project: "Новый" and "Открыть" delete the one it last reported.
   TRoom* FRoom = nullptr;
   TReport FrSonvela;
+  TReport frGeometryLandScape;
+  TReport frGeometryPortrait;
   TReportBuilder* ReportBuilder = nullptr;  // exists while the check report runs
   std::string FDecimalSeparator;            // empty: the user's locale's
 
@@ -75,10 +79,25 @@ public:
   void FrSonvelaGetValue(const QString& name, QString& value) const;
   void FrSonvelaBeginBand(const TBand& band);
 
+  // The geometry sheet of `section` of FRoom in the preview window, portrait when the
+  // section's region is taller than wide, landscape otherwise; `map` draws the section into
+  // the picture Map at print time. Returns when the preview is closed; FRoom is cleared
+  // however the run ends. Errors propagate; neither the project nor the section changes.
+  void RunGeometryReport(QWidget* parent, const TConstruction& section, TPicture::TDraw map);
+  // The same sheet prepared without a window, for a page size in report units (empty: A4 in
+  // the template's orientation).
+  TPreparedReport PrepareGeometryReport(const TConstruction& section, TPicture::TDraw map, QSizeF pageSize = {});
+  // Variables of both geometry templates: FileName, Objectname, Sechenname, Scale, Aprox.
+  void frGeometryLandScapeGetValue(const QString& name, QString& value) const;
+
 private:
   template <class F> auto withBuilder(F&& f);
+  template <class F> auto withGeometry(const TConstruction& section, TPicture::TDraw map, F&& f);
   std::string decimalSeparator() const;
   TVariableMap FVariables;
+  // The section and the template of the geometry run, while it runs.
+  const TConstruction* FGeometrySection = nullptr;
+  TReport* FGeometryReport = nullptr;
 };
 
 } // namespace sonvela::report

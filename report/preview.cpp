@@ -39,13 +39,14 @@ std::function<void(QWidget*, const QString&)> TReportPreview::ShowError = [](QWi
 
 std::function<void(TReportPreview&)> TReportPreview::Exec = [](TReportPreview& preview) { preview.exec(); };
 
-TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare)
+TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare,
+                               QPageLayout::Orientation orientation)
     : QPrintPreviewDialog(&FPrinter, parent), FTitle(title), FPrepare(std::move(prepare))
 {
   setWindowTitle(title.isEmpty() ? qs(str::PreviewCaption) : qs(str::PreviewCaption) + QStringLiteral(" — ") + title);
   FPrinter.setFullPage(true);
   FPrinter.setDocName(title);
-  FPrinter.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  FPrinter.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0)));
   const TPreparedReport& first = pages();
   if (first.pageSize().width() > first.pageSize().height()) FPrinter.setPageOrientation(QPageLayout::Landscape);
 
@@ -105,9 +106,10 @@ void TReportPreview::savePdfClicked()
   savePdf(path);
 }
 
-void showReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare)
+void showReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare,
+                       QPageLayout::Orientation orientation)
 {
-  TReportPreview preview(parent, title, std::move(prepare));
+  TReportPreview preview(parent, title, std::move(prepare), orientation);
   TReportPreview::Exec(preview);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "report/engine.h"
 
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <functional>
@@ -23,7 +24,9 @@ struct TPrinterHolder {
 
 class TReportPreview : private detail::TPrinterHolder, public QPrintPreviewDialog {
 public:
-  TReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare);
+  // The paper starts as A4 in the given orientation; page set-up may change it.
+  TReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare,
+                 QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
   QAction* savePdfAction() const { return FSavePdf; }
   // Writes the pages as last prepared; a failure shows an error message and returns false.
@@ -48,6 +51,7 @@ private:
 };
 
 // Shows the preview modally; returns when it is closed.
-void showReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare);
+void showReportPreview(QWidget* parent, const QString& title, TPrepareReport prepare,
+                       QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 } // namespace sonvela::report

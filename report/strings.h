@@ -25,6 +25,21 @@ inline constexpr const char* CliBadDecimal = "Разделитель дробн�
 inline constexpr const char* CliReportWritten = "Отчет записан в файл";
 inline constexpr const char* CliNoReport = "Эта сборка программы не содержит отчетов";
 
+// sonvela-cli geometry.
+inline constexpr const char* CliUsageGeometry =
+    "geometry ПРОЕКТ.snv (--out ЛИСТ.pdf | --png РИСУНОК.png [--scale N]) [--section N] [--range МЕТРЫ]"
+    "  лист геометрии разреза в файл PDF или рисунок разреза в файл PNG";
+inline constexpr const char* CliNoGeometryOutput = "Не задан файл листа (--out ЛИСТ.pdf) или рисунка (--png РИСУНОК.png)";
+inline constexpr const char* CliBothGeometryOutputs = "Лист (--out) и рисунок (--png) записываются по отдельности";
+inline constexpr const char* CliScaleOnlyForPng = "Масштаб (--scale) задается только для рисунка (--png)";
+inline constexpr const char* CliLabelScale = "Знаменатель масштаба";
+inline constexpr const char* CliNoScale = "У разреза не задан масштаб: задайте его (--scale N)";
+// %1 x %2 is the picture's size in pixels, %3 the largest number of pixels allowed.
+inline constexpr const char* CliPictureTooLarge =
+    "Рисунок в этом масштабе слишком велик (%1 × %2 точек, допускается не более %3 точек): задайте более мелкий масштаб (--scale N)";
+inline constexpr const char* CliSheetWritten = "Лист геометрии записан в файл";
+inline constexpr const char* CliPictureWritten = "Рисунок разреза записан в файл";
+
 // Value of a quantity the check could not determine.
 inline constexpr const char* Undefined = "—";
 
@@ -91,5 +106,25 @@ inline constexpr const char* Treble = "[Kv]  [Kvstr]";
 inline constexpr const char* Conclusion = "Заключение:";
 inline constexpr const char* Results = "[Res132]\n[Res133a]\n[Res133]\n";
 } // namespace check
+
+// The geometry sheet of a section. The side captions, the title block's captions, its
+// "Лист" and the page field are those of the check report.
+namespace geometry {
+inline constexpr const char* PageHeader = "Расчет выполнен с помощью программы Sonvela '2011";
+inline constexpr const char* ScaleMemo = "Масштаб 1:[Scale]";
+inline constexpr const char* LegendBlue = "В пределах действия прямого звука.";
+inline constexpr const char* LegendGreen = "Запаздывание первых отражений <25мс.";
+inline constexpr const char* LegendFuchsiaLandscape = "Между источником звука и исследуемой точкой находится преграда.";
+inline constexpr const char* LegendFuchsiaPortrait = "Между источником звука и исследуемой точкой находится преграда";
+inline constexpr const char* LegendYellow = "Запаздывание первых отражений 25-35мс.";
+inline constexpr const char* LegendRed = "Запаздывание первых отражений >35мс.";
+inline constexpr const char* AbbrLegend = "ЗПЗ - зона прямого действия звука, НО - нет отражений, ОПЗ - отсутствие прямого звука (между источником и зрительским местом находится преграда)";
+inline constexpr const char* AproxField = "[Aprox]";
+inline constexpr const char* ObjectnameField = "[Objectname]";
+// The value of Aprox when some reflector used is shorter than 2 m.
+inline constexpr const char* Aprox = "В соответствии с п.13.4 СНиП 23-03-2003, т.к. некоторые конструкции (отражатели) имеют размер < 2х метров, расчет носит ориентировочный характер";
+// Title of the preview window and name offered for the PDF file; %1 is the section's name.
+inline constexpr const char* PreviewTitle = "Разрез %1";
+} // namespace geometry
 
 } // namespace sonvela::report::str

@@ -56,6 +56,21 @@ QPolygon polygonOf(const std::vector<TPoint>& points)
   return poly;
 }
 
+// The centre of a pixel: vector lines run where the image's one-pixel lines lie, so outlines
+// meet fills as they do on the screen.
+QPointF centreOf(TPoint p)
+{
+  return QPointF(p.X + 0.5, p.Y + 0.5);
+}
+
+QPolygonF centresOf(const std::vector<TPoint>& points)
+{
+  QPolygonF poly;
+  poly.reserve(static_cast<qsizetype>(points.size()));
+  for (TPoint p : points) poly << centreOf(p);
+  return poly;
+}
+
 Qt::PenStyle qtPenStyle(TPenStyle s)
 {
   switch (s) {
@@ -144,8 +159,17 @@ void TQtCanvas::End()
   if (FPainter.isActive()) FPainter.end();
 }
 
+void TQtCanvas::SetPainter(QPainter* Painter, const TRect& Clip)
+{
+  End();
+  FExternal = Painter;
+  FExternalClip = Clip;
+  FPenApplied = FBrushApplied = FModeApplied = false;
+}
+
 QPainter* TQtCanvas::Begin()
 {
+  if (FExternal != nullptr) return FExternal;
   if (FTarget == nullptr || FTarget->isNull()) return nullptr;
   if (!FPainter.isActive()) {
     if (!FPainter.begin(FTarget)) return nullptr;
@@ -167,7 +191,13 @@ void TQtCanvas::ApplyPen(QPainter& p)
     return;
   QPen pen(toQColor(Pen.Color));
   pen.setStyle(qtPenStyle(Pen.Style));
-  if (Pen.Width <= 1) {
+  if (FExternal != nullptr) {
+    // As wide as on a screen of 96 pixels per inch, so a one-pixel line is no hairline on
+    // paper; dashes keep their gaps with flat ends.
+    pen.setWidthF(std::max(1, Pen.Width) * FPixelsPerInch / 96.0);
+    pen.setCapStyle(Pen.Style == TPenStyle::Solid ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+  } else if (Pen.Width <= 1) {
     // One-pixel lines leave out their end pixel, as a window canvas does: a polyline then
     // touches its joints once and NOT-XOR outlines stay closed.
     pen.setWidth(1);
@@ -194,6 +224,8 @@ void TQtCanvas::ApplyBrush(QPainter& p)
 
 void TQtCanvas::ApplyMode(QPainter& p, TPenMode Mode)
 {
+  // Paper knows no NOT-XOR (nor do PDF files): everything is painted over.
+  if (FExternal != nullptr) Mode = TPenMode::Copy;
   if (FModeApplied && FAppliedMode == Mode) return;
   p.setCompositionMode(Mode == TPenMode::NotXor ? QPainter::RasterOp_NotSourceXorDestination
                                                 : QPainter::CompositionMode_SourceOver);
@@ -203,11 +235,15 @@ void TQtCanvas::ApplyMode(QPainter& p, TPenMode Mode)
 
 const QFont& TQtCanvas::CurrentFont()
 {
-  if (FFontPpi != FPixelsPerInch || !(FFontOf == Font)) {
+  const bool external = FExternal != nullptr;
+  if (FFontPpi != FPixelsPerInch || !(FFontOf == Font) || FFontExternal != external) {
     QFont f(QString::fromStdString(Font.Name));
     f.setPixelSize(std::max(1, int(std::lround(std::abs(Font.Size) * FPixelsPerInch / 72.0))));
     f.setBold(Font.Bold);
     f.setItalic(Font.Italic);
+    // Unhinted, text measures the same on the paper as here.
+    if (external) f.setHintingPreference(QFont::PreferNoHinting);
+    FFontExternal = external;
     FQFont = f;
     FFontOf = Font;
     FFontPpi = FPixelsPerInch;
@@ -217,6 +253,10 @@ const QFont& TQtCanvas::CurrentFont()
 
 void TQtCanvas::StrokeLine(QPainter& p, TPoint a, TPoint b)
 {
+  if (FExternal != nullptr) {
+    p.drawLine(centreOf(a), centreOf(b));
+    return;
+  }
   // Qt leaves out the pixel at the larger coordinate along the line's main axis, whichever end
   // that is. A line drawn towards the smaller coordinate is drawn with the end's row (or column)
   // clipped away and its start pixel put in, so that joined segments meet in one pixel.
@@ -260,6 +300,10 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& points)
   if (p == nullptr || points.size() < 2) return;
   ApplyPen(*p);
   ApplyMode(*p, Pen.Mode);
+  if (FExternal != nullptr) {
+    p->drawPolyline(centresOf(points));
+    return;
+  }
   if (Pen.Width > 1) {
     // Wide lines need their joins.
     p->drawPolyline(polygonOf(points));
@@ -276,7 +320,10 @@ void TQtCanvas::Polygon(const std::vector<TPoint>& points)
   ApplyPen(*p);
   ApplyBrush(*p);
   ApplyMode(*p, Pen.Mode);
-  p->drawPolygon(polygonOf(points), Qt::OddEvenFill);
+  if (FExternal != nullptr)
+    p->drawPolygon(centresOf(points), Qt::OddEvenFill);
+  else
+    p->drawPolygon(polygonOf(points), Qt::OddEvenFill);
 }
 
 void TQtCanvas::Rectangle(const TRect& r)
@@ -286,6 +333,12 @@ void TQtCanvas::Rectangle(const TRect& r)
   const TBox b = boxOf(r);
   if (b.Width <= 0 || b.Height <= 0) return;
   ApplyMode(*p, Pen.Mode);
+  if (FExternal != nullptr) {
+    ApplyPen(*p);
+    ApplyBrush(*p);
+    p->drawRect(pixelCentres(b));
+    return;
+  }
   if (Pen.Style == TPenStyle::Clear) {
     // Without a pen a window canvas fills one pixel less on the right and at the bottom.
     if (Brush.Style != TBrushStyle::Clear && b.Width > 1 && b.Height > 1)
@@ -373,6 +426,11 @@ void TQtCanvas::SetPixel(int x, int y, TColor color)
 {
   QPainter* p = Begin();
   if (p == nullptr) return;
+  if (FExternal != nullptr) {
+    ApplyMode(*p, TPenMode::Copy);
+    p->fillRect(QRect(x, y, 1, 1), toQColor(color));
+    return;
+  }
   // A pixel is set as it is, whatever the pen mode.
   p->setCompositionMode(QPainter::CompositionMode_Source);
   FModeApplied = false;
@@ -381,6 +439,7 @@ void TQtCanvas::SetPixel(int x, int y, TColor color)
 
 TRect TQtCanvas::ClipRect() const
 {
+  if (FExternal != nullptr) return FExternalClip;
   if (FTarget == nullptr || FTarget->isNull()) return {FOffset.X, FOffset.Y, FOffset.X, FOffset.Y};
   TRect r{FOffset.X, FOffset.Y, clampToInt(std::int64_t(FOffset.X) + FTarget->width()),
           clampToInt(std::int64_t(FOffset.Y) + FTarget->height())};

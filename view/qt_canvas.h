@@ -14,6 +14,8 @@ namespace sonvela {
 // antialiased (so NOT-XOR drawn twice restores every pixel), hatches leave the background.
 // Coordinates are paint-box pixels: the image shows the part of the paint box that starts at
 // Offset (the scroll position), so callers never see where the image is.
+// Alternatively it paints through a painter of the caller's (SetPainter): vector drawing for
+// paper and PDF files.
 class TQtCanvas : public TCanvas {
 public:
   explicit TQtCanvas(QImage* Target = nullptr, int PixelsPerInch = 96);
@@ -35,6 +37,13 @@ public:
   // Finishes the painting so far; the image may then be read, copied or replaced. The next
   // primitive starts painting again.
   void End();
+  // Paints through Painter instead of the image until SetPainter(nullptr). The painter's user
+  // units are this canvas's pixels (the caller scales it to the paper and clips it); Clip is
+  // the part of the canvas that painting reaches. Drawn this way, at a resolution finer than a
+  // screen's, the canvas looks like the screen on paper: pens are as wide as on a 96-ppi
+  // screen, edges are smooth, and there are no pixel rules and no NOT-XOR (a printed sheet
+  // has no highlights). The caller keeps the painter's state (save and restore around it).
+  void SetPainter(QPainter* Painter, const TRect& Clip);
 
   void Line(TPoint a, TPoint b) override;
   void Polyline(const std::vector<TPoint>& points) override;
@@ -61,6 +70,9 @@ private:
   const QFont& CurrentFont();
 
   QImage* FTarget = nullptr;
+  // The caller's painter while it is set, and what of the canvas it reaches.
+  QPainter* FExternal = nullptr;
+  TRect FExternalClip;
   int FPixelsPerInch = 96;
   TPoint FOffset;
   bool FClipped = false;
@@ -76,6 +88,7 @@ private:
   // The QFont made from Font, remade when Font or the resolution changes.
   TFont FFontOf;
   int FFontPpi = 0;
+  bool FFontExternal = false;
   QFont FQFont;
 };
 

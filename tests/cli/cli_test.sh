@@ -43,14 +43,74 @@ dxf)
   for f in plan_lf plan_crlf plan_cr; do
     "$cli" dxf "$tests/graphic/fixtures/$f.dxf" | tr -d ' \n' >"$tmp/$f" || fail "$f: exit $?"
   done
-  has "$tmp/plan_lf" '"Entities":{"LINE":2,"CIRCLE":1,"ARC":1}'
+  has "$tmp/plan_lf" '"Entities":{"LINE":2,"CIRCLE":1,"ARC":1,"LWPOLYLINE":0,"POLYLINE":0,"INSERT":0}'
+  has "$tmp/plan_lf" '"Extents":"header"'
   cmp "$tmp/plan_lf" "$tmp/plan_crlf" && cmp "$tmp/plan_lf" "$tmp/plan_cr" || fail "line ends change the result"
+  # A plan written by a CAD library: polylines and placed blocks, the header's extents
+  # only placeholders, so they come from the entities.
+  "$cli" dxf "$tests/graphic/fixtures/hall_plan.dxf" | tr -d ' \n' >"$tmp/hall" || fail "hall_plan: exit $?"
+  has "$tmp/hall" '"Entities":{"LINE":0,"CIRCLE":0,"ARC":0,"LWPOLYLINE":1,"POLYLINE":1,"INSERT":6}'
+  has "$tmp/hall" '"Drawn":170'
+  has "$tmp/hall" '"Extents":"entities","Min":[0.0,-11000.0,0.0],"Max":[24000.0,19970.562,0.0]'
+  ;;
+geometry_sheet)
+  # tests/cli/fixtures/sections.snv: the hall of tests/report/section_fixture.h (written by
+  # report_geometry_report_test with SONVELA_WRITE_CLI_FIXTURE=1); its first section is wider
+  # than tall, the second taller than wide with a reflector shorter than 2 m.
+  command -v pdftotext >/dev/null || fail "pdftotext (poppler-utils) is needed"
+  hall=$tests/cli/fixtures/sections.snv
+  "$cli" geometry "$hall" --out "$tmp/long.pdf" >"$tmp/out" || fail "exit $?"
+  has "$tmp/out" "$tmp/long.pdf"
+  "$cli" geometry "$hall" --section 1 --range 3 --out "$tmp/cross.pdf" >/dev/null || fail "exit $?"
+  for sheet in long cross; do
+    pdftotext "$tmp/$sheet.pdf" - | tr -d ' \n\f' >"$tmp/$sheet.txt" || fail "$sheet: no text"
+    for t in "Расчет выполнен с помощью программы Sonvela '2011" "В пределах действия прямого звука." \
+             "Запаздывание первых отражений <25мс." "Запаздывание первых отражений 25-35мс." \
+             "Запаздывание первых отражений >35мс." "Между источником звука и исследуемой точкой находится преграда" \
+             "ЗПЗ - зона прямого действия звука, НО - нет отражений, ОПЗ - отсутствие прямого звука (между источником и зрительским местом находится преграда)" \
+             "Изм." "К.уч." "Лист" "Nдок" "Подпись" "Дата" "Взам. инв. N" "Подп. и дата" "Инв. N подл." \
+             "Драматический театр"; do
+      has "$tmp/$sheet.txt" "$(printf '%s' "$t" | tr -d ' ')"
+    done
+  done
+  has "$tmp/long.txt" "Масштаб1:200"
+  has "$tmp/long.txt" "находитсяпреграда."
+  has "$tmp/cross.txt" "Масштаб1:100"
+  has "$tmp/cross.txt" "Всоответствиисп.13.4СНиП23-03-2003,т.к.некоторыеконструкции(отражатели)имеютразмер<2хметров,расчетноситориентировочныйхарактер"
+  grep -qF "находитсяпреграда." "$tmp/cross.txt" && fail "the portrait legend has no full stop"
+  ;;
+geometry_png)
+  hall=$tests/cli/fixtures/sections.snv
+  "$cli" geometry "$hall" --png "$tmp/long.png" >/dev/null || fail "exit $?"
+  file "$tmp/long.png" | grep -q "PNG image data, 605 x 302" || { file "$tmp/long.png"; fail "not the 32 x 16 m region at 1:200"; }
+  "$cli" geometry "$hall" --png "$tmp/long50.png" --scale 50 >/dev/null || fail "exit $?"
+  file "$tmp/long50.png" | grep -q "PNG image data, 2419 x 1209" || { file "$tmp/long50.png"; fail "not at 1:50"; }
+  ;;
+geometry_refused)
+  hall=$tests/cli/fixtures/sections.snv
+  for args in "" "$hall" "$hall --out $tmp/a.pdf --png $tmp/a.png" "$hall --out $tmp/a.pdf --scale 100" \
+              "$hall --png $tmp/a.png --scale 0" "$hall --png $tmp/a.png --scale x" "$hall --out $tmp/a.pdf --section 2" \
+              "$hall --out $tmp/a.pdf --range -1" "$hall --out" "$hall --out $tmp/a.pdf --colour red" \
+              "$hall --png $tmp/a.png --scale 1"; do
+    # shellcheck disable=SC2086
+    "$cli" geometry $args >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 2 ] || fail "geometry $args: exit $rc, expected 2"
+    [ -s "$tmp/err" ] || fail "geometry $args: no message"
+    LC_ALL=C grep -q $'[\xd0\xd1]' "$tmp/err" || { cat "$tmp/err"; fail "geometry $args: no Russian message"; }
+  done
+  has "$tmp/err" "слишком велик"
+  ls "$tmp"/a.* >/dev/null 2>&1 && fail "a refused command wrote a file"
+  "$cli" geometry "$hall" --out "$tmp/missing/a.pdf" >"$tmp/out" 2>"$tmp/err"
+  [ $? -eq 1 ] || fail "an unwritable sheet must exit 1"
+  has "$tmp/err" "Не удалось записать файл"
   ;;
 unreadable_files)
   printf '\xff\xff\xff\x7fabc' >"$tmp/bad.snv"
   printf 'garbage\n' >"$tmp/bad.dxf"
   for args in "check $tmp/missing.snv" "check $tmp/bad.snv" "averages $tmp/bad.snv" \
-              "resave $tmp/bad.snv $tmp/out.snv" "dxf $tmp/bad.dxf" "reflections $tmp/bad.snv"; do
+              "resave $tmp/bad.snv $tmp/out.snv" "dxf $tmp/bad.dxf" "reflections $tmp/bad.snv" \
+              "geometry $tmp/bad.snv --out $tmp/out.pdf"; do
     # shellcheck disable=SC2086
     "$cli" $args >"$tmp/out" 2>"$tmp/err"
     rc=$?

@@ -4,7 +4,9 @@
 
 #include "core/errors.h"
 #include "graphic/construction.h"
+#include "graphic/reflections.h"
 #include "graphic/strings.h"
+#include "section_generator.h"
 #include "support/recording_canvas.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +240,53 @@ TEST(ConstViewWithoutSection, NothingIsMappedSizedOrPainted)
   EXPECT_TRUE(surface.Recorder.Ops.empty());
   EXPECT_TRUE(surface.Flushed.empty());
   EXPECT_EQ(view.XText(12345), "X=12.35");
+  testing::TRecordingCanvas paper;
+  EXPECT_FALSE(view.DrawTo(paper, 600));
+  EXPECT_TRUE(paper.Ops.empty());
+}
+
+TEST_F(ConstViewTest, DrawToPaintsTheResultsAtTheViewsScaleAndTheCanvasResolution)
+{
+  // A wall along the region's top edge from its left corner, a seat line, the source and a
+  // marker; the grid is on, as it may be on the screen.
+  Params.FRegion = {0, 0, 49999, 19999};
+  testing::TSectionBuilder b(Section);
+  b.Wall({{0, 19999}, {1000, 19999}});
+  TSpectatorLine* line = b.Spectators({10000, 1000}, {30000, 3000});
+  b.Source({2000, 2000});
+  Section.FElements.CalcReflections();
+  auto* marker = new TMarker;
+  marker->FLine = line;
+  marker->FIndex = 50;
+  Section.FMarkers.Add(marker);
+  SetScale(100);
+  View.FGridVisible = true;
+
+  testing::TRecordingCanvas paper;
+  ASSERT_TRUE(View.DrawTo(paper, 600));
+  // 1 m at 1:100 is 10 mm, 236 pixels at 600 per inch, whatever the screen shows.
+  const auto lines = paper.OfKind("Polyline");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const testing::TRecordedOp& op) {
+    return op.Points == std::vector<TPoint>{{0, 0}, {236, 0}};
+  }));
+  int coloured = 0;
+  for (const auto& op : paper.Ops) {
+    EXPECT_NE(op.Kind, "FillRect");  // no background
+    EXPECT_EQ(op.Pen.Mode, TPenMode::Copy);  // no grid, no highlight
+    coloured += op.Kind == "Line" && op.Pen.Width == FieldPenWidth;
+  }
+  EXPECT_EQ(coloured, SpectatorPointCount - 1);
+  const auto texts = paper.OfKind("TextOut");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, marker->FText);
+  EXPECT_TRUE(Surface.Recorder.Ops.empty());  // the screen's canvas is left alone
+
+  // A region too large for the pixel grid at this resolution: nothing is drawn.
+  Params.FRegionWidth = 2000000000;
+  View.FScale = 1;
+  testing::TRecordingCanvas overflow;
+  EXPECT_FALSE(View.DrawTo(overflow, 600));
+  EXPECT_TRUE(overflow.Ops.empty());
 }
 
 TEST_F(ConstViewTest, SectionWithoutScaleGetsAnEmptyPaintBox)

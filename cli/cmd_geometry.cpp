@@ -1,0 +1,223 @@
+// sonvela-cli geometry: the geometry sheet of one section of a project as a PDF file, or the
+// section's picture with its results and markers as a PNG file.
+#include "cli/command.h"
+#include "core/errors.h"
+#include "core/materials.h"
+#include "core/numreaders.h"
+#include "core/project.h"
+#include "core/strings.h"
+#include "graphic/construction.h"
+#include "graphic/reflections.h"
+#include "graphic/strings.h"
+#include "report/strings.h"
+
+#ifdef SONVELA_HAS_REPORT
+#include "graphic/const_view.h"
+#include "graphic/print_view.h"
+#include "graphic/section_mapping.h"
+#include "report/check_report.h"
+#include "report/geometry_report.h"
+#include "view/qt_canvas.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#endif
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace sonvela::cli {
+
+namespace {
+
+#ifdef SONVELA_HAS_REPORT
+
+// A picture larger than this many pixels (about 160 MB in memory) is refused, and so is one
+// wider or taller than a painter can address.
+constexpr std::int64_t MaxPicturePixels = 40'000'000;
+constexpr std::int32_t MaxPictureSide = 32767;
+// The picture has the screen's resolution.
+constexpr int PicturePixelsPerInch = 96;
+
+struct TGeometryOptions {
+  std::string Project;
+  std::string Out;
+  std::string Png;
+  std::string Scale;
+  std::string Section = "0";
+  std::string Range;
+};
+
+// Returns the usage error, if any.
+std::optional<std::string> parseArgs(const std::vector<std::string>& args, TGeometryOptions& o)
+{
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string* value = a == "--out"       ? &o.Out
+                         : a == "--png"     ? &o.Png
+                         : a == "--scale"   ? &o.Scale
+                         : a == "--section" ? &o.Section
+                         : a == "--range"   ? &o.Range
+                                            : nullptr;
+    if (value) {
+      if (i + 1 >= args.size()) return std::string(str::CliMissingValue) + " " + a;
+      *value = args[++i];
+    } else if (a.rfind("--", 0) == 0) {
+      return std::string(str::CliUnknownOption) + ": " + a;
+    } else if (!o.Project.empty()) {
+      return std::string(str::CliExtraArgument) + ": " + a;
+    } else {
+      o.Project = a;
+    }
+  }
+  if (o.Project.empty()) return std::string(report::str::CliNoProject);
+  if (o.Out.empty() == o.Png.empty())
+    return std::string(o.Out.empty() ? report::str::CliNoGeometryOutput : report::str::CliBothGeometryOutputs);
+  if (!o.Scale.empty() && o.Png.empty()) return std::string(report::str::CliScaleOnlyForPng);
+  return std::nullopt;
+}
+
+int fail(const std::string& message, int code)
+{
+  std::cerr << message << "\n";
+  return code;
+}
+
+// Qt needs a platform even to paint into a file: with no display, the offscreen one.
+void chooseHeadlessPlatform()
+{
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+QString fileArg(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
+
+int writePicture(TConstruction& section, std::int32_t scale, const std::string& path)
+{
+  const TConstParametrs& p = section.FParametrs;
+  std::int64_t width = 0, height = 0;
+  try {
+    width = ScaledPixels(p, p.FRegionWidth, PicturePixelsPerInch, scale);
+    height = ScaledPixels(p, p.FRegionHeight, PicturePixelsPerInch, scale);
+  } catch (const ERangeError&) {
+    width = height = std::int64_t(MaxPictureSide) + 1;
+  }
+  width = std::max<std::int64_t>(width, 1);
+  height = std::max<std::int64_t>(height, 1);
+  if (width > MaxPictureSide || height > MaxPictureSide || width * height > MaxPicturePixels)
+    return fail(QString::fromUtf8(report::str::CliPictureTooLarge)
+                    .arg(width)
+                    .arg(height)
+                    .arg(MaxPicturePixels)
+                    .toStdString(),
+                2);
+
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  const auto cannotWrite = [&path] {
+    return fail(QString::fromUtf8(report::str::CannotWriteFile).arg(fileArg(path)).toStdString(), 1);
+  };
+  if (image.isNull()) return cannotWrite();
+  image.fill(Qt::white);
+  {
+    TQtCanvas canvas(&image, PicturePixelsPerInch);
+    TPrintView view(section, canvas, PicturePixelsPerInch, scale, report::systemDecimalSeparator());
+    try {
+      view.DrawSection();
+    } catch (const ERangeError&) {
+      // A point too far out for the pixel grid: the picture keeps what was drawn.
+    }
+    canvas.End();
+  }
+  QSaveFile file(fileArg(path));
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) return cannotWrite();
+  std::cout << report::str::CliPictureWritten << " " << path << "\n";
+  return 0;
+}
+
+int runGeometry(const std::vector<std::string>& args)
+{
+  TGeometryOptions o;
+  if (const auto usage = parseArgs(args, o)) return fail(*usage + "\n" + report::str::CliUsageGeometry, 2);
+
+  const auto index = parseInteger(o.Section, strings::LabelSectionNumber, 0, INT32_MAX);
+  if (!index.Ok()) return fail(index.Message, 2);
+  std::optional<double> range;
+  if (!o.Range.empty()) {
+    // The bounds of the source type dialog, in metres.
+    const auto metres = parseFloat(o.Range, strings::LabelSoundRange, 0, 1000, '.');
+    if (!metres.Ok()) return fail(metres.Message, 2);
+    range = metres.Value * 1000;
+  }
+  std::optional<std::int32_t> scale;
+  if (!o.Scale.empty()) {
+    const auto n = parseInteger(o.Scale, report::str::CliLabelScale, 1, ScaleDenominators.front());
+    if (!n.Ok()) return fail(n.Message, 2);
+    scale = n.Value;
+  }
+
+  useGraphicSections();  // project files carry sections of the drawing model
+  TMaterialBase base;    // re-linking must not touch the user's base
+  std::unique_ptr<TRoom> room;
+  try {
+    room = loadProject(o.Project, base);
+  } catch (const EReadError& e) {
+    return fail(std::string(str::ProjectUnreadable) + " " + o.Project + ": " + e.what(), 1);
+  }
+  auto* sections = dynamic_cast<TConstructionList*>(room->FSections.get());
+  if (!sections || index.Value >= sections->Count())
+    return fail(std::string(strings::CliNoSuchSection) + " " + o.Section, 2);
+  TConstruction& section = *(*sections)[index.Value];
+  TCurrentConstructionGuard current(&section);
+  if (range)
+    if (TSound* source = CalculationSource(section)) source->FRange = *range;
+  try {
+    section.FElements.CalcReflections();
+  } catch (const EError& e) {
+    // Coordinates so far apart that a path or a mirror image leaves the 32-bit range.
+    return fail(std::string(strings::CliCalculationFailed) + " " + o.Section + ": " + e.what(), 1);
+  }
+
+  chooseHeadlessPlatform();
+  static int argc = 1;
+  static char name[] = "sonvela-cli";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+
+  if (!o.Png.empty()) {
+    if (!scale && section.FParametrs.FScale <= 0) return fail(report::str::CliNoScale, 2);
+    return writePicture(section, scale.value_or(section.FParametrs.FScale), o.Png);
+  }
+
+  report::TReportModule module;
+  module.FRoom = room.get();
+  try {
+    const report::TPreparedReport sheet =
+        module.PrepareGeometryReport(section, report::sectionMap(section, report::systemDecimalSeparator()));
+    report::writePdf(sheet, fileArg(o.Out), report::geometryTitle(section));
+  } catch (const EError& e) {
+    return fail(e.what(), 1);
+  }
+  std::cout << report::str::CliSheetWritten << " " << o.Out << "\n";
+  return 0;
+}
+
+#else
+
+int runGeometry(const std::vector<std::string>&)
+{
+  std::cerr << report::str::CliNoReport << "\n";
+  return 2;
+}
+
+#endif
+
+[[maybe_unused]] const bool registered =
+    registerCommand("geometry", {&runGeometry, report::str::CliUsageGeometry});
+
+} // namespace
+
+} // namespace sonvela::cli

@@ -1,0 +1,334 @@
+// The geometry sheet: orientation by the region, its texts and variables, the page script's
+// map box, the printed scale and colours, and the preview run.
+#include "core/errors.h"
+#include "core/project.h"
+#include "graphic/reflections.h"
+#include "qt_print.h"
+#include "report/check_report.h"
+#include "report/geometry_report.h"
+#include "report/preview.h"
+#include "section_fixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+using namespace sonvela;
+using namespace sonvela::report;
+using sonvela::testing::TSectionBuilder;
+
+namespace {
+
+const QString PortraitFuchsia = QStringLiteral("Между источником звука и исследуемой точкой находится преграда");
+const QString LandscapeFuchsia = PortraitFuchsia + QStringLiteral(".");
+const QString AproxText = QStringLiteral(
+    "В соответствии с п.13.4 СНиП 23-03-2003, т.к. некоторые конструкции (отражатели) имеют размер < 2х метров, "
+    "расчет носит ориентировочный характер");
+
+bool has(const std::vector<QString>& texts, const QString& t)
+{
+  return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+// A section with a region of w x h metres at 1:100 and one wall, in a named project.
+struct TSheetFixture {
+  TRoom Room;
+  TConstruction Section;
+  TSheetFixture(std::int32_t w, std::int32_t h)
+  {
+    Room.FName = "Зал";
+    Section.FName = "Разрез 1";
+    TSectionBuilder(Section).Wall({{0, 0}, {1000, 0}});
+    Section.FParametrs.SetRegionSize(w * 1000, h * 1000);
+    Section.FParametrs.SetScale(100);
+  }
+  TPreparedReport Prepare(TPicture::TDraw map = {}, QSizeF page = {})
+  {
+    TReportModule module;
+    module.FRoom = &Room;
+    return module.PrepareGeometryReport(Section, std::move(map), page);
+  }
+};
+
+// The box of the Map picture on a prepared page.
+QRectF mapBox(const TPreparedReport& p)
+{
+  for (const TPreparedObject& o : p.page(0).Objects)
+    if (const auto* pic = std::get_if<TPicture>(&o.Object); pic && pic->Name == QLatin1String("Map")) return pic->Rect;
+  return {};
+}
+
+const TMemo* memoNamed(const TPreparedReport& p, const char* name)
+{
+  for (const TPreparedObject& o : p.page(0).Objects)
+    if (const auto* m = std::get_if<TMemo>(&o.Object); m && m->Name == QLatin1String(name)) return m;
+  return nullptr;
+}
+
+// The page painted white-backed at `pxPerMm` pixels per millimetre.
+QImage render(const TPreparedReport& p, double pxPerMm)
+{
+  const double scale = pxPerMm * 25.4 / UnitsPerInch;
+  QImage image((p.pageSize() * scale).toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  p.paintPage(0, painter, scale);
+  return image;
+}
+
+} // namespace
+
+TEST(GeometrySheet, OrientationFollowsTheRegionAndEveryTextIsOnTheSheet)
+{
+  struct TCase {
+    std::int32_t W, H;
+    bool Portrait;
+  };
+  for (const TCase c : {TCase{10, 20, true}, TCase{20, 10, false}, TCase{10, 10, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.W << " x " << c.H);
+    TSheetFixture f(c.W, c.H);
+    const TPreparedReport p = f.Prepare();
+    ASSERT_EQ(p.pageCount(), 1);
+    EXPECT_EQ(p.pageSize(), c.Portrait ? A4Portrait : A4Landscape);
+    const auto texts = p.pageTexts(0);
+    for (const char* t : {"Расчет выполнен с помощью программы Sonvela '2011", "Масштаб 1:100",
+                          "В пределах действия прямого звука.", "Запаздывание первых отражений <25мс.",
+                          "Запаздывание первых отражений 25-35мс.", "Запаздывание первых отражений >35мс.",
+                          "ЗПЗ - зона прямого действия звука, НО - нет отражений, ОПЗ - отсутствие прямого звука "
+                          "(между источником и зрительским местом находится преграда)",
+                          "Изм.", "К.уч.", "Лист", "Nдок", "Подпись", "Дата", "Взам. инв. N", "Подп. и дата",
+                          "Инв. N подл.", "Зал", "1"})
+      EXPECT_TRUE(has(texts, QString::fromUtf8(t))) << t;
+    EXPECT_TRUE(has(texts, c.Portrait ? PortraitFuchsia : LandscapeFuchsia));
+    EXPECT_FALSE(has(texts, c.Portrait ? LandscapeFuchsia : PortraitFuchsia));
+    EXPECT_EQ(p.overflowingMemos(), std::vector<QString>{});
+  }
+}
+
+TEST(GeometrySheet, VariablesOfTheSheet)
+{
+  const char* names[] = {"FileName", "Objectname", "Sechenname", "Scale", "Aprox", "Unknown", "scale"};
+  struct TCase {
+    bool LargeEnough;
+    std::string File;
+    QString FileName, Aprox;
+  };
+  for (const TCase& c : {TCase{true, "", QString(), QStringLiteral(" ")},
+                         TCase{false, "/home/user/проекты/Зал.snv", QStringLiteral("Зал.snv"), AproxText}}) {
+    TSheetFixture f(20, 10);
+    f.Section.FReflectorsLargeEnough = c.LargeEnough;
+    f.Room.FFileName = c.File;
+    TReportModule module;
+    std::map<std::string, QString> seen;
+    const auto read = [&] {
+      for (const char* n : names) {
+        QString v = QStringLiteral("untouched");
+        module.frGeometryLandScapeGetValue(QString::fromLatin1(n), v);
+        seen[n] = v;
+      }
+    };
+    read();
+    EXPECT_EQ(seen["Objectname"], QStringLiteral("untouched"));  // nothing outside a run
+    // The values as the sheet reads them, after its page script.
+    const auto script = module.frGeometryLandScape.PageScript;
+    module.frGeometryLandScape.PageScript = [&](TReport& r) {
+      script(r);
+      read();
+    };
+    module.FRoom = &f.Room;
+    const TPreparedReport p = module.PrepareGeometryReport(f.Section, {});
+    EXPECT_EQ(seen["FileName"], c.FileName);
+    EXPECT_EQ(seen["Objectname"], QStringLiteral("Зал"));
+    EXPECT_EQ(seen["Sechenname"], QStringLiteral("Разрез 1"));
+    EXPECT_EQ(seen["Scale"], QStringLiteral("100"));
+    EXPECT_EQ(seen["Aprox"], c.Aprox);
+    EXPECT_EQ(seen["Unknown"], QStringLiteral("untouched"));
+    EXPECT_EQ(seen["scale"], QStringLiteral("untouched"));  // names are compared exactly
+    EXPECT_EQ(has(p.pageTexts(0), AproxText), !c.LargeEnough);
+  }
+}
+
+TEST(GeometrySheet, SectionWithoutScaleFitsTheMap)
+{
+  TSheetFixture f(40, 10);
+  f.Section.FParametrs.FScale = 0;
+  // 40 m wide: at 1:100 it would need 400 mm, the landscape map has 269 mm.
+  EXPECT_TRUE(has(f.Prepare().pageTexts(0), QStringLiteral("Масштаб 1:200")));
+}
+
+TEST(GeometrySheet, PageScriptGivesTheMapItsBoxOnAnyPaper)
+{
+  struct TCase {
+    std::int32_t W, H;
+    QSizeF Page;
+    QRectF Map;  // from the page size, as the scripts place it
+  };
+  const QSizeF a3(mm(420), mm(297));
+  for (const TCase& c : {TCase{20, 10, A4Landscape, QRectF(52, 105, A4Landscape.width() - 105, A4Landscape.height() - 335)},
+                         TCase{10, 20, A4Portrait, QRectF(105, 60, A4Portrait.width() - 157, A4Portrait.height() - 300)},
+                         TCase{20, 10, a3, QRectF(52, 105, a3.width() - 105, a3.height() - 335)}}) {
+    SCOPED_TRACE(::testing::Message() << c.Page.width() << " x " << c.Page.height());
+    TSheetFixture f(c.W, c.H);
+    std::vector<QRectF> drawnIn;
+    const TPreparedReport p = f.Prepare([&](QPainter&, const QRectF& box) { drawnIn.push_back(box); }, c.Page);
+    EXPECT_EQ(p.pageSize(), c.Page);
+    render(p, 1);
+    ASSERT_EQ(drawnIn.size(), 1u);
+    EXPECT_EQ(drawnIn[0], c.Map);
+    EXPECT_EQ(mapBox(p), c.Map);
+
+    // The legend under the map: blue and yellow columns at the template's offsets.
+    const bool portrait = c.H > c.W;
+    const TMemo* scale = memoNamed(p, "ScaleMemo");
+    const TMemo* blue = memoNamed(p, "BlueLegend");
+    const TMemo* yellow = memoNamed(p, "YellowLegend");
+    const TMemo* aprox = memoNamed(p, "AproxLegend");
+    ASSERT_TRUE(scale && blue && yellow && aprox);
+    EXPECT_DOUBLE_EQ(scale->Rect.right(), c.Map.right());
+    EXPECT_DOUBLE_EQ(scale->Rect.top(), c.Map.bottom() + 6);
+    EXPECT_DOUBLE_EQ(blue->Rect.left(), c.Map.left() + (portrait ? 44 : 88));
+    EXPECT_DOUBLE_EQ(yellow->Rect.left(), c.Map.left() + (portrait ? 366 : 404));
+    EXPECT_DOUBLE_EQ(aprox->Rect.width(), c.Map.width() - 16);
+    // Nothing leaves the page, and the note stays above the title block.
+    const TMemo* title = memoNamed(p, "TitleObjectname");
+    ASSERT_TRUE(title);
+    EXPECT_LT(aprox->Rect.bottom(), title->Rect.top());
+    for (const TPreparedObject& o : p.page(0).Objects) {
+      if (const auto* m = std::get_if<TMemo>(&o.Object)) {
+        EXPECT_TRUE(QRectF(QPointF(0, 0), c.Page).contains(m->Rect)) << m->Name.toStdString();
+      }
+    }
+    // The blue and green legends end before the yellow column's lines start.
+    for (const char* left : {"BlueLegend", "GreenLegend"})
+      EXPECT_LT(memoNamed(p, left)->Rect.right(), c.Map.left() + 322) << left;
+  }
+}
+
+TEST(GeometrySheet, OneMetreAtOneToHundredIsTenMillimetresOnPaper)
+{
+  // Two walls 1 m apart, upright; the region's top-left corner is 1.5 m left of the first.
+  TRoom room;
+  TConstruction section;
+  TSectionBuilder b(section);
+  b.Wall({{0, 0}, {0, 2000}});
+  b.Wall({{1000, 0}, {1000, 2000}});
+  section.FParametrs.SetRegionSize(4000, 3000);
+  section.FParametrs.SetScale(100);
+  ASSERT_EQ(section.FParametrs.FRegion.Left, -1500);
+  TReportModule module;
+  module.FRoom = &room;
+  const TPreparedReport p = module.PrepareGeometryReport(section, sectionMap(section, ","));
+
+  constexpr double PxPerMm = 20;
+  const QImage image = render(p, PxPerMm);
+  const QRectF map = mapBox(p);
+  const double mmPerUnit = 25.4 / UnitsPerInch;
+  const int row = static_cast<int>((map.top() * mmPerUnit + 15) * PxPerMm);  // halfway up the walls
+  std::vector<double> centres;
+  int runStart = -1;
+  for (int x = static_cast<int>(map.left() * mmPerUnit * PxPerMm); x < map.right() * mmPerUnit * PxPerMm; ++x) {
+    const bool dark = qGray(image.pixel(x, row)) < 128;
+    if (dark && runStart < 0) runStart = x;
+    if (!dark && runStart >= 0) {
+      centres.push_back((runStart + x - 1) / 2.0);
+      runStart = -1;
+    }
+  }
+  ASSERT_EQ(centres.size(), 2u);
+  const double mapLeftPx = map.left() * mmPerUnit * PxPerMm;
+  EXPECT_NEAR((centres[0] - mapLeftPx) / PxPerMm, 15.0, 0.1);
+  EXPECT_NEAR((centres[1] - centres[0]) / PxPerMm, 10.0, 0.1);
+}
+
+TEST(GeometrySheet, MapShowsTheResultsInTheirColours)
+{
+  auto room = sonvela::testing::makeSectionHall();
+  TConstruction& section = *dynamic_cast<TConstructionList&>(*room->FSections)[0];
+  TCurrentConstructionGuard current(&section);
+  section.FElements.CalcReflections();
+  std::set<QRgb> expected;
+  for (TElement* e : section.FElements.Items())
+    if (auto* line = dynamic_cast<TSpectatorLine*>(e))
+      for (std::size_t i = 0; i + 1 < line->FPoints.size(); ++i) {
+        const TColor c = FieldClassColor(ClassifyFieldPointByDelay(line->FPoints[i]));
+        expected.insert(qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+      }
+  ASSERT_GE(expected.size(), 3u);
+
+  TReportModule module;
+  module.FRoom = room.get();
+  const TPreparedReport p = module.PrepareGeometryReport(section, sectionMap(section, ","));
+  const QImage image = render(p, 4);
+  const QRect map = QRectF(mapBox(p).topLeft() * (4 * 25.4 / UnitsPerInch), mapBox(p).size() * (4 * 25.4 / UnitsPerInch)).toRect();
+  std::map<QRgb, int> counts;
+  for (int y = map.top(); y < map.bottom(); ++y)
+    for (int x = map.left(); x < map.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000];
+  for (QRgb c : expected) EXPECT_GT(counts[c], 20) << std::hex << c;  // a line, not a speck
+}
+
+TEST(GeometrySheet, PreviewRunsLandscapeOrPortraitAndLeavesNoProjectBehind)
+{
+  auto room = sonvela::testing::makeSectionHall();
+  auto& sections = dynamic_cast<TConstructionList&>(*room->FSections);
+  for (int i = 0; i < 2; ++i) {
+    TConstruction& section = *sections[i];
+    TReportModule module;
+    module.FRoom = room.get();
+    bool shown = false;
+    TReportPreview::Exec = [&](TReportPreview& preview) {
+      shown = true;
+      EXPECT_EQ(module.FRoom, room.get());
+      EXPECT_TRUE(preview.windowTitle().endsWith(QStringLiteral("Разрез ") + QString::fromStdString(section.FName)));
+      EXPECT_EQ(preview.printer()->pageLayout().orientation(), i == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+      // The printer's paper, in whole points.
+      const QSizeF a4 = i == 0 ? A4Landscape : A4Portrait;
+      EXPECT_NEAR(preview.pages().pageSize().width(), a4.width(), 1);
+      EXPECT_NEAR(preview.pages().pageSize().height(), a4.height(), 1);
+      // Page set-up: the sheet is laid out again for the new paper.
+      preview.printer()->setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF()));
+      EXPECT_NEAR(preview.pages().pageSize().width(), mm(420), 1);
+      EXPECT_EQ(preview.pages().overflowingMemos(), std::vector<QString>{});
+    };
+    module.RunGeometryReport(nullptr, section, sectionMap(section, ","));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(module.FRoom, nullptr);
+  }
+
+  // An error ends the run: the module lets go of the project, the editor's call shows it.
+  TReportModule module;
+  module.FRoom = room.get();
+  TReportPreview::Exec = [](TReportPreview&) { throw EError("сбой"); };
+  EXPECT_THROW(module.RunGeometryReport(nullptr, *sections[0], {}), EError);
+  EXPECT_EQ(module.FRoom, nullptr);
+  std::vector<QString> errors;
+  TReportPreview::ShowError = [&](QWidget*, const QString& m) { errors.push_back(m); };
+  EXPECT_NO_THROW(RunGeometryReport(nullptr, room.get(), *sections[0]));
+  EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("сбой")});
+}
+
+// The command line tests read this hall from tests/cli/fixtures/sections.snv. With
+// SONVELA_WRITE_CLI_FIXTURE set, the test writes the file anew (after a format change).
+TEST(GeometrySheet, CommandLineFixtureIsTheTestHall)
+{
+  auto room = sonvela::testing::makeSectionHall();
+  const Bytes bytes = saveProjectToBytes(*room);
+  const QString path = QStringLiteral(SONVELA_SOURCE_DIR "/tests/cli/fixtures/sections.snv");
+  QFile file(path);
+  if (std::getenv("SONVELA_WRITE_CLI_FIXTURE")) {
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    file.close();
+  }
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "run with SONVELA_WRITE_CLI_FIXTURE=1 to write it";
+  const QByteArray stored = file.readAll();
+  EXPECT_EQ(stored, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))
+      << "the hall changed: run with SONVELA_WRITE_CLI_FIXTURE=1 to write it anew";
+}
