@@ -41,12 +41,16 @@ int runDxf(const std::vector<std::string>& args)
     std::cerr << strings::DxfCannotRead << " " << args[0] << ": " << e.what() << "\n";
     return 1;
   }
-  int counts[3] = {0, 0, 0};
-  for (const TDxfEntity& e : dxf.Entities()) ++counts[static_cast<int>(e.Kind)];
+  // Entities as they stand in the file; polylines and placed blocks are drawn as the
+  // lines and arcs they break into.
+  const TDxfEntityCounts& c = dxf.EntityCounts();
   nlohmann::ordered_json out;
-  out["Entities"] = {{"LINE", counts[0]}, {"CIRCLE", counts[1]}, {"ARC", counts[2]}};
+  out["Entities"] = {{"LINE", c.Line}, {"CIRCLE", c.Circle}, {"ARC", c.Arc},
+                     {"LWPOLYLINE", c.LwPolyline}, {"POLYLINE", c.Polyline}, {"INSERT", c.Insert}};
+  out["Drawn"] = dxf.Entities().size();
   out["Layers"] = nlohmann::json::array();
   for (const TDxfLayer& layer : dxf.Layers()) out["Layers"].push_back(layer.Name);
+  out["Extents"] = dxf.ExtentsSource() == TDxfExtentsSource::Header ? "header" : "entities";
   out["Min"] = point(dxf.Min());
   out["Max"] = point(dxf.Max());
   out["Width"] = dxf.GetWidth();

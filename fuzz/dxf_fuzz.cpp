@@ -52,8 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dxf.GetEmpty()) std::abort();  // a failed load must leave nothing behind
     return 0;
   }
+  // Extents measured from the entities are real numbers, and the caps hold after
+  // polylines and blocks are broken up.
+  for (float v : {dxf.Min().X, dxf.Min().Y, dxf.Max().X, dxf.Max().Y})
+    if (!std::isfinite(v)) std::abort();
+  if (dxf.Entities().size() > TDxf::MaxEntities) std::abort();
   TCheckingCanvas canvas;
   dxf.Draw(canvas, {0, 0, 640, 480});
+  // A region far larger than the visible part, as at a fine scale.
+  dxf.Draw(canvas, {-20000, -10000, 30000, 20000});
   dxf.Draw(canvas, {-5, 7, -4, 8});
   TDxf copy;
   copy.Assign(dxf);

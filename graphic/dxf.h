@@ -1,4 +1,5 @@
-// The DXF underlay: a reader and painter for the lines, circles and arcs of a DXF drawing.
+// The DXF underlay: a reader and painter for the lines, circles and arcs of a DXF drawing,
+// with polylines and placed blocks broken into lines and arcs as they are read.
 #pragma once
 #include "graphic/canvas.h"
 
@@ -64,6 +65,17 @@ struct TDxfLineType {
   friend bool operator==(const TDxfLineType&, const TDxfLineType&) = default;
 };
 
+// Entities of each kind in the ENTITIES section, as they stand there (a placed block or a
+// polyline counts once, however many lines and arcs it gives).
+struct TDxfEntityCounts {
+  std::size_t Line = 0, Circle = 0, Arc = 0, LwPolyline = 0, Polyline = 0, Insert = 0;
+  friend bool operator==(const TDxfEntityCounts&, const TDxfEntityCounts&) = default;
+};
+
+// Where the extents used for drawing came from: the header, or the entities when the header
+// has none or only placeholders.
+enum class TDxfExtentsSource { Header, Entities };
+
 struct TDxfLayer {
   std::string Name;  // UTF-8, at most 255 characters
   std::int16_t Color = 0;  // colour number; negative for a switched-off layer
@@ -74,13 +86,27 @@ struct TDxfLayer {
 class TDxf : public TGraphic {
 public:
   // Limits of what one drawing may hold. Layer and line type indices are 16-bit.
+  // MaxEntities counts the lines and arcs drawn, after polylines and placed blocks are
+  // broken up; it also bounds how many placements of blocks one file may make.
   static constexpr std::size_t MaxEntities = 4'000'000;
+  // Blocks, the entities they hold and their polylines' vertices, all counted together.
+  static constexpr std::size_t MaxBlockItems = 1'000'000;
+  // Vertices of one polyline.
+  static constexpr std::size_t MaxVertices = 1'000'000;
   static constexpr std::size_t MaxTableItems = 32767;
   static constexpr std::size_t MaxLineLength = 65536;
   static constexpr std::uint64_t MaxFileBytes = std::uint64_t(1) << 30;
   static constexpr int MaxSize = 32767;  // FWidth and FHeight
   // Mapped coordinates are kept within this many pixels of the origin when drawing.
   static constexpr double DrawLimit = 16777216.0;
+  // Placements nest at most this deep (one in the ENTITIES section is the first level);
+  // deeper ones are left out, and so is a block that places itself.
+  static constexpr int MaxInsertDepth = 8;
+  // A circle or arc that a placement stretches unevenly becomes at most this many lines
+  // per full turn.
+  static constexpr int MaxArcSegments = 64;
+  // Header extents at or beyond this size are placeholders, not a drawing's extents.
+  static constexpr double PlaceholderExtent = 1e19;
 
   TDxf();
 
@@ -88,7 +114,8 @@ public:
   // the drawing loaded before stays as it was.
   void LoadFromStream(std::istream& stream) override;
   void LoadFromFile(const std::filesystem::path& path);
-  // Fits the extents into the rectangle and paints every entity. Nothing when empty.
+  // Fits the extents into the rectangle and paints every entity that can reach the canvas's
+  // clip rectangle. Nothing when empty.
   void Draw(TCanvas& canvas, const TRect& rect) const override;
   void Assign(const TGraphic& source) override;
   bool GetEmpty() const override { return FEmpty; }
@@ -115,6 +142,8 @@ public:
   float AngBase() const { return FAngBase; }
   std::int16_t AngDir() const { return FAngDir; }
   float Scale() const { return FScale; }
+  const TDxfEntityCounts& EntityCounts() const { return FEntityCounts; }
+  TDxfExtentsSource ExtentsSource() const { return FExtentsSource; }
 
 private:
   void Clear();
@@ -134,6 +163,8 @@ private:
   TDxfPoint FMax{1, 1, 1};
   TDxfPoint FMin{0, 0, 0};
   float FScale = 1.0f;
+  TDxfEntityCounts FEntityCounts;
+  TDxfExtentsSource FExtentsSource = TDxfExtentsSource::Header;
 
   friend class TDxfReader;
 };

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <numbers>
 #include <sstream>
 #include <streambuf>
 
@@ -76,6 +79,8 @@ TEST(DxfRead, PlanFixtureInEveryLineEndStyle)
     EXPECT_EQ(dxf.GetHeight(), 500);
     // $ANGDIR is not the angle direction: arcs in a DXF always run counterclockwise.
     EXPECT_EQ(dxf.AngDir(), 0);
+    EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Header);
+    EXPECT_EQ(dxf.EntityCounts(), (TDxfEntityCounts{.Line = 2, .Circle = 1, .Arc = 1}));
 
     ASSERT_EQ(dxf.LineTypes().size(), 2u);
     EXPECT_EQ(dxf.LineTypes()[0], (TDxfLineType{"CONTINUOUS", 0}));
@@ -99,13 +104,15 @@ TEST(DxfRead, PlanFixtureInEveryLineEndStyle)
 
 TEST(DxfRead, GroupValuesAndDefaults)
 {
-  // No extents in the header: (0, 0)-(1, 1). Values that are no number read as 0.
+  // Values that are no number read as 0. No extents in the header: the entities' box.
   const TDxf dxf = loadText(dxfText({"0", "SECTION", "2", "ENTITIES",
                                      "0", "LINE", "10", "nan", "20", "1.5e1", "30", "abc", "11", "-.5", "21", "+2", "31", "",
                                      "0", "CIRCLE", "10", "inf", "20", "0x10", "40", "3,25",
                                      "0", "ENDSEC", "0", "EOF"}));
-  EXPECT_EQ(dxf.Min(), (TDxfPoint{0, 0, 0}));
-  EXPECT_EQ(dxf.Max(), (TDxfPoint{1, 1, 1}));
+  EXPECT_EQ(dxf.HeaderMax(), (TDxfPoint{1, 1, 1}));
+  EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Entities);
+  EXPECT_EQ(dxf.Min(), (TDxfPoint{-3.25f, -3.25f, 0}));
+  EXPECT_EQ(dxf.Max(), (TDxfPoint{3.25f, 15, 0}));
   ASSERT_EQ(dxf.Entities().size(), 2u);
   EXPECT_EQ(dxf.Entities()[0], (TDxfEntity{0, TDxfEntityKind::Line, 0, 15, 0, -0.5f, 2, 0}));
   EXPECT_EQ(dxf.Entities()[1], (TDxfEntity{0, TDxfEntityKind::Circle, 0, 0, 0, 3.25f, 0, 0}));
@@ -146,6 +153,10 @@ TEST(DxfRead, Errors)
               "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "3e38"}), strings::DxfNumberOutOfRange},
     {"header extent beyond range",
      dxfText({"0", "SECTION", "2", "HEADER", "9", "$EXTMAX", "20", "1e40"}), strings::DxfNumberOutOfRange},
+    {"placement carries a point beyond range",
+     dxfText({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", "0", "LINE", "11", "1e10", "0", "ENDBLK", "0", "ENDSEC",
+              "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "B", "41", "1e30", "0", "ENDSEC", "0", "EOF"}),
+     strings::DxfNumberOutOfRange},
   };
   for (const TCase& c : cases) EXPECT_EQ(loadError(c.text), c.detail) << c.what;
 
@@ -215,6 +226,10 @@ TEST(DxfRead, EndlessStreamsEndInAnError)
     {"", std::string(1, '\0'), strings::DxfInvalidFile},
     {dxfText({"0", "SECTION", "2", "ENTITIES"}), "0\nLINE\n", strings::DxfTooManyObjects},
     {dxfText({"0", "SECTION", "2", "TABLES"}), "0\nLAYER\n2\nA\n", strings::DxfTooManyObjects},
+    // What blocks keep, and the vertices of one polyline, are bounded as well.
+    {dxfText({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "A"}), "0\nLINE\n", strings::DxfTooManyObjects},
+    {dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LWPOLYLINE"}), "10\n1\n", strings::DxfTooManyObjects},
+    {dxfText({"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE"}), "0\nVERTEX\n", strings::DxfTooManyObjects},
   };
   for (const TCase& c : cases) {
     TEndlessBuffer endless(c.head, c.pattern);
@@ -297,7 +312,7 @@ TEST(DxfDraw, ArcsAndTheAngleBase)
 
 TEST(DxfDraw, FittingIntoTheRectangle)
 {
-  // Without header extents one drawing unit fills the rectangle.
+  // Without header extents the entities' box fills the rectangle.
   const TDxf unit = loadText(dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "11", "1", "21", "1",
                                       "0", "ENDSEC", "0", "EOF"}));
   TRecordingCanvas canvas;
@@ -334,6 +349,410 @@ TEST(DxfDraw, DegenerateExtentsAndFarEntities)
   EXPECT_EQ(canvas.Ops[0].Kind, "Line");
   EXPECT_EQ(canvas.Ops[0].Points[0], (TPoint{0, 100}));
   EXPECT_EQ(canvas.Ops[0].Points[1], (TPoint{int(TDxf::DrawLimit), 100}));
+}
+
+using TLines = std::vector<std::string>;
+
+std::string dxfLines(const TLines& lines)
+{
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+TLines join(std::initializer_list<TLines> parts)
+{
+  TLines l;
+  for (const TLines& p : parts) l.insert(l.end(), p.begin(), p.end());
+  return l;
+}
+
+// A drawing with the layers 0 (colour 7), L1 (colour 1) and L2 (colour 3), header extents
+// (0, 0)-(100, 100) and whatever else the header lines say, and the given blocks and entities.
+std::string layeredDrawing(const TLines& blocks, const TLines& entities, const TLines& header = {})
+{
+  return dxfLines(join({{"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "0", "20", "0",
+                         "9", "$EXTMAX", "10", "100", "20", "100"},
+                        header,
+                        {"0", "ENDSEC", "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER",
+                         "0", "LAYER", "2", "0", "62", "7", "0", "LAYER", "2", "L1", "62", "1",
+                         "0", "LAYER", "2", "L2", "62", "3", "0", "ENDTAB", "0", "ENDSEC",
+                         "0", "SECTION", "2", "BLOCKS"},
+                        blocks,
+                        {"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"},
+                        entities,
+                        {"0", "ENDSEC", "0", "EOF"}}));
+}
+
+// A block definition with its base point and entities.
+TLines block(const std::string& name, const char* baseX, const char* baseY, const TLines& entities)
+{
+  return join({{"0", "BLOCK", "8", "0", "2", name, "70", "0", "10", baseX, "20", baseY}, entities,
+               {"0", "ENDBLK", "8", "0"}});
+}
+
+TLines insert(const std::string& name, const char* x, const char* y, const TLines& more = {})
+{
+  return join({{"0", "INSERT", "2", name, "10", x, "20", y}, more});
+}
+
+double normalAngle(double a)
+{
+  a = std::fmod(a, 360.0);
+  return a < 0 ? a + 360 : a;
+}
+
+// Entities field by field to a thousandth of a unit; an arc by its start angle (modulo a
+// full turn) and its sweep, which is what is drawn.
+void expectEntities(const std::vector<TDxfEntity>& actual, const std::vector<TDxfEntity>& expected)
+{
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE("entity " + std::to_string(i));
+    const TDxfEntity& a = actual[i];
+    const TDxfEntity& e = expected[i];
+    EXPECT_EQ(a.Layer, e.Layer);
+    ASSERT_EQ(a.Kind, e.Kind);
+    EXPECT_NEAR(a.X1, e.X1, 1e-3);
+    EXPECT_NEAR(a.Y1, e.Y1, 1e-3);
+    EXPECT_NEAR(a.X2, e.X2, 1e-3);
+    if (a.Kind == TDxfEntityKind::Arc) {
+      EXPECT_NEAR(normalAngle(a.Y2), normalAngle(e.Y2), 1e-3);
+      EXPECT_NEAR(a.Z2 - a.Y2, e.Z2 - e.Y2, 1e-3);
+    } else {
+      EXPECT_NEAR(a.Y2, e.Y2, 1e-3);
+    }
+  }
+}
+
+using K = TDxfEntityKind;
+using TShapes = std::vector<std::pair<std::string, std::vector<TPoint>>>;
+
+TShapes shapes(const TRecordingCanvas& canvas)
+{
+  TShapes r;
+  for (const auto& op : canvas.Ops) r.emplace_back(op.Kind, op.Points);
+  return r;
+}
+
+TEST(DxfFlatten, LightweightPolylineWithBulgesOnTheCanvas)
+{
+  // A closed outline: a straight side, a half circle bulging inwards (bulge -1, clockwise),
+  // a quarter circle bulging outwards (bulge tan 22.5°), and the closing side. Bulge arcs
+  // keep their true place whatever angle base and direction the header gives plain arcs.
+  const TLines outline = {"0", "LWPOLYLINE", "90", "4", "70", "1", "10", "10", "20", "10", "10", "90", "20", "10",
+                          "42", "-1", "10", "90", "20", "50", "42", "0.41421356237309503", "10", "10", "20", "50"};
+  const std::pair<const char*, const char*> angles[] = {{"0", "0"}, {"90", "0"}, {"30", "1"}};
+  for (const auto& [angBase, angDir] : angles) {
+    SCOPED_TRACE(std::string("$ANGBASE ") + angBase + " direction " + angDir);
+    const TDxf plan = loadText(layeredDrawing({}, outline, {"9", "$ANGBASE", "50", angBase, "70", angDir}));
+    EXPECT_EQ(plan.EntityCounts(), (TDxfEntityCounts{.LwPolyline = 1}));
+    TRecordingCanvas canvas;
+    plan.Draw(canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
+    const TShapes expected = {
+      {"Line", {{10, 90}, {90, 90}}}, {"Pixel", {{90, 90}}},
+      // Centre (90, 30), radius 20, counterclockwise from 90° to 270°.
+      {"Arc", {{70, 50}, {110, 90}, {90, 50}, {90, 90}}},
+      // Centre (50, 10), radius 40√2, from 45° to 135°.
+      {"Arc", {{-7, 33}, {107, 147}, {90, 50}, {10, 50}}},
+      {"Line", {{10, 50}, {10, 90}}}, {"Pixel", {{10, 90}}},
+    };
+    EXPECT_EQ(shapes(canvas), expected);
+  }
+}
+
+TEST(DxfFlatten, PolylineKinds)
+{
+  struct TCase {
+    const char* what;
+    TLines entities;
+    std::vector<TDxfEntity> expected;
+  };
+  const TCase cases[] = {
+    {"old-style polyline, a half circle below its chord, then a side",
+     {"0", "POLYLINE", "66", "1", "10", "0", "20", "0", "70", "0",
+      "0", "VERTEX", "10", "0", "20", "0", "42", "1", "0", "VERTEX", "10", "20", "20", "0",
+      "0", "VERTEX", "10", "20", "20", "20", "0", "SEQEND"},
+     {{0, K::Arc, 10, 0, 0, 10, 180, 360}, {0, K::Line, 20, 0, 0, 20, 20, 0}}},
+    {"closed; a spline frame's control point is not on the outline",
+     {"0", "POLYLINE", "70", "1", "0", "VERTEX", "10", "0", "20", "0", "0", "VERTEX", "10", "99", "20", "99", "70", "16",
+      "0", "VERTEX", "10", "10", "20", "0", "0", "VERTEX", "10", "10", "20", "10", "0", "SEQEND"},
+     {{0, K::Line, 0, 0, 0, 10, 0, 0}, {0, K::Line, 10, 0, 0, 10, 10, 0}, {0, K::Line, 10, 10, 0, 0, 0, 0}}},
+    {"a polygon mesh is a surface, not drawn",
+     {"0", "POLYLINE", "70", "16", "0", "VERTEX", "10", "0", "20", "0", "0", "VERTEX", "10", "5", "20", "5", "0", "SEQEND"},
+     {}},
+    {"a 3D polyline has no bulges",
+     {"0", "POLYLINE", "70", "8", "0", "VERTEX", "10", "0", "20", "0", "42", "1", "0", "VERTEX", "10", "5", "20", "5",
+      "0", "SEQEND"},
+     {{0, K::Line, 0, 0, 0, 5, 5, 0}}},
+    {"without SEQEND the next entity ends the polyline",
+     {"0", "POLYLINE", "0", "VERTEX", "10", "0", "20", "0", "0", "VERTEX", "10", "5", "20", "5",
+      "0", "LINE", "10", "1", "20", "1", "11", "2", "21", "2"},
+     {{0, K::Line, 0, 0, 0, 5, 5, 0}, {0, K::Line, 1, 1, 0, 2, 2, 0}}},
+    {"extrusion (0, 0, -1) mirrors X, and the bulge with it",
+     {"0", "LWPOLYLINE", "70", "0", "10", "0", "20", "0", "42", "1", "10", "10", "20", "0", "10", "10", "20", "7",
+      "210", "0", "220", "0", "230", "-1"},
+     {{0, K::Arc, -5, 0, 0, 5, 180, 360}, {0, K::Line, -10, 0, 0, -10, 7, 0}}},
+    {"paper space is the sheet, not the plan",
+     {"0", "LWPOLYLINE", "67", "1", "10", "0", "20", "0", "10", "10", "20", "0"}, {}},
+    {"one vertex draws nothing; a repeated closing vertex adds no dot",
+     {"0", "LWPOLYLINE", "10", "3", "20", "3", "0", "LWPOLYLINE", "70", "1", "10", "0", "20", "0", "10", "4", "20", "0",
+      "10", "0", "20", "0"},
+     {{0, K::Line, 0, 0, 0, 4, 0, 0}, {0, K::Line, 4, 0, 0, 0, 0, 0}}},
+    {"a layer by name",
+     {"0", "LWPOLYLINE", "8", "L2", "10", "1", "20", "2", "10", "3", "20", "4"}, {{2, K::Line, 1, 2, 0, 3, 4, 0}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TDxf dxf = loadText(layeredDrawing({}, c.entities));
+    expectEntities(dxf.Entities(), c.expected);
+  }
+  const TDxf moved = loadText(layeredDrawing({}, {"0", "LWPOLYLINE", "10", "11", "20", "12", "10", "13", "20", "14"},
+                                             {"9", "$UCSORG", "10", "10", "20", "10"}));
+  expectEntities(moved.Entities(), {{0, K::Line, 1, 2, 0, 3, 4, 0}});
+}
+
+TEST(DxfFlatten, NestedBlocksWithRotationScaleAndLayersOnTheCanvas)
+{
+  // Block B (base point (1, 1)): a line on layer 0 and a quarter arc on L2. Block ROW places
+  // B twice, the second turned by 90°, both on layer 0. The drawing places ROW turned by 90°
+  // and doubled, and B mirrored in X, both on L1: what stands on layer 0 in a block takes
+  // the layer of the placement, L2 stays L2.
+  const TLines blocks = join({block("B", "1", "1", {"0", "LINE", "8", "0", "10", "1", "20", "1", "11", "3", "21", "1",
+                                                    "0", "ARC", "8", "L2", "10", "1", "20", "1", "40", "1", "50", "0", "51", "90"}),
+                              block("ROW", "0", "0", join({insert("B", "0", "0", {"8", "0"}),
+                                                           insert("B", "10", "0", {"8", "0", "50", "90"})}))});
+  const TLines entities = join({insert("ROW", "50", "50", {"8", "L1", "41", "2", "42", "2", "50", "90"}),
+                                insert("B", "20", "20", {"8", "L1", "41", "-1"})});
+  TDxf dxf;
+  dxf.SetSystemColors(clBlack, clRed);
+  std::istringstream in(layeredDrawing(blocks, entities));
+  dxf.LoadFromStream(in);
+  EXPECT_EQ(dxf.EntityCounts(), (TDxfEntityCounts{.Insert = 2}));
+  expectEntities(dxf.Entities(), {
+    {1, K::Line, 50, 50, 0, 50, 54, 0}, {2, K::Arc, 50, 50, 0, 2, 90, 180},
+    {1, K::Line, 50, 70, 0, 46, 70, 0}, {2, K::Arc, 50, 70, 0, 2, 180, 270},
+    {1, K::Line, 20, 20, 0, 18, 20, 0}, {2, K::Arc, 20, 20, 0, 1, 90, 180},
+  });
+
+  TRecordingCanvas canvas;
+  dxf.Draw(canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
+  const TShapes expected = {
+    {"Line", {{50, 50}, {50, 46}}}, {"Pixel", {{50, 46}}},
+    {"Arc", {{48, 48}, {52, 52}, {50, 48}, {48, 50}}},
+    {"Line", {{50, 30}, {46, 30}}}, {"Pixel", {{46, 30}}},
+    {"Arc", {{48, 28}, {52, 32}, {48, 30}, {50, 32}}},
+    {"Line", {{20, 80}, {18, 80}}}, {"Pixel", {{18, 80}}},
+    {"Arc", {{19, 79}, {21, 81}, {20, 79}, {19, 80}}},
+  };
+  EXPECT_EQ(shapes(canvas), expected);
+  // L1 has colour 1 (window text), L2 colour 3 (highlight).
+  for (const auto& op : canvas.Ops) EXPECT_EQ(op.Pen.Color, op.Kind == "Arc" ? clRed : clBlack) << op.Kind;
+}
+
+TEST(DxfFlatten, UnevenScaleAndPlacementArrays)
+{
+  const TLines blocks = block("B", "0", "0", {"0", "LINE", "11", "2", "0", "ARC", "40", "1", "50", "0", "51", "90"});
+
+  // Stretched twice in X: the arc becomes a chain of lines on the ellipse, a line per
+  // 360 / MaxArcSegments degrees.
+  const TDxf stretched = loadText(layeredDrawing(blocks, insert("B", "0", "0", {"41", "2"})));
+  const auto& e = stretched.Entities();
+  const int steps = TDxf::MaxArcSegments / 4;
+  ASSERT_EQ(e.size(), 1u + steps);
+  expectEntities({e[0]}, {{0, K::Line, 0, 0, 0, 4, 0, 0}});
+  for (int k = 1; k <= steps; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(e[k].Kind, K::Line);
+    EXPECT_NEAR(e[k].X2 * e[k].X2 / 4 + e[k].Y2 * e[k].Y2, 1, 1e-5);
+    if (k > 1) {
+      EXPECT_EQ((TDxfPoint{e[k].X1, e[k].Y1}), (TDxfPoint{e[k - 1].X2, e[k - 1].Y2}));
+    }
+  }
+  EXPECT_NEAR(e[1].X1, 2, 1e-6);
+  EXPECT_NEAR(e[steps].X2, 0, 1e-6);
+  EXPECT_NEAR(e[steps].Y2, 1, 1e-6);
+
+  // Three columns 10 apart and two rows 5 apart, turned by 90° with the placement.
+  const TDxf array = loadText(layeredDrawing(blocks, insert("B", "0", "0", {"50", "90", "70", "3", "71", "2", "44", "10", "45", "5"})));
+  ASSERT_EQ(array.Entities().size(), 12u);
+  std::vector<TDxfPoint> starts;
+  for (std::size_t i = 0; i < 12; i += 2) starts.push_back({array.Entities()[i].X1, array.Entities()[i].Y1});
+  EXPECT_EQ(starts, (std::vector<TDxfPoint>{{0, 0}, {0, 10}, {0, 20}, {-5, 0}, {-5, 10}, {-5, 20}}));
+}
+
+TEST(DxfFlatten, HostileBlocks)
+{
+  // A chain of blocks each placing the next, the last holding a line: placements nest to
+  // MaxInsertDepth levels, deeper ones are left out.
+  const auto chain = [](int levels) {
+    TLines blocks;
+    for (int i = 0; i < levels; ++i) {
+      const TLines inner = i + 1 < levels ? insert("B" + std::to_string(i + 1), "0", "0")
+                                          : TLines{"0", "LINE", "11", "1"};
+      blocks = join({blocks, block("B" + std::to_string(i), "0", "0", inner)});
+    }
+    return loadText(layeredDrawing(blocks, insert("B0", "0", "0"))).Entities().size();
+  };
+  EXPECT_EQ(chain(TDxf::MaxInsertDepth), 1u);
+  EXPECT_EQ(chain(TDxf::MaxInsertDepth + 1), 0u);
+
+  // A block placing itself, directly or through another, is drawn once each; an unknown
+  // block draws nothing.
+  const TLines line = {"0", "LINE", "11", "1"};
+  EXPECT_EQ(loadText(layeredDrawing(block("A", "0", "0", join({line, insert("A", "0", "1")})), insert("A", "0", "0")))
+              .Entities().size(), 1u);
+  EXPECT_EQ(loadText(layeredDrawing(join({block("A", "0", "0", join({line, insert("B", "0", "1")})),
+                                          block("B", "0", "0", join({line, insert("A", "0", "1")}))}),
+                                    insert("A", "0", "0")))
+              .Entities().size(), 2u);
+  EXPECT_EQ(loadError(layeredDrawing({}, insert("NOSUCH", "0", "0"))), "");
+
+  // Endless placements of an empty block, and more lines than a drawing may hold from an
+  // array of stretched circles (64 lines each), end in an error.
+  EXPECT_EQ(loadError(layeredDrawing(block("E", "0", "0", {}), insert("E", "0", "0", {"70", "3000", "71", "3000"}))),
+            strings::DxfTooManyObjects);
+  EXPECT_EQ(loadError(layeredDrawing(block("C", "0", "0", {"0", "CIRCLE", "40", "1"}),
+                                     insert("C", "0", "0", {"41", "2", "70", "250", "71", "251"}))),
+            strings::DxfTooManyObjects);
+}
+
+TEST(DxfExtents, FromTheEntitiesWhenTheHeaderHasNone)
+{
+  // A line below an arc of radius 10 from 45° to 135°: the arc's top at (0, 10) is no end
+  // point, yet it bounds the drawing.
+  const TLines entities = {"0", "ARC", "10", "0", "20", "0", "40", "10", "50", "45", "51", "135",
+                           "0", "LINE", "10", "-5", "20", "-2", "11", "5", "21", "-2"};
+  const float r = 10 * std::sqrt(0.5f);
+  struct TCase {
+    const char* what;
+    TLines header;
+    TLines entities;
+    TDxfExtentsSource source;
+    TDxfPoint min, max;
+  };
+  const TCase cases[] = {
+    {"no extents", {}, entities, TDxfExtentsSource::Entities, {-r, -2, 0}, {r, 10, 0}},
+    {"placeholders as libraries write them",
+     {"9", "$EXTMIN", "10", "1e+20", "20", "1e+20", "30", "1e+20", "9", "$EXTMAX", "10", "-1e+20", "20", "-1e+20", "30", "-1e+20"},
+     entities, TDxfExtentsSource::Entities, {-r, -2, 0}, {r, 10, 0}},
+    {"one placeholder", {"9", "$EXTMIN", "10", "-1e19", "20", "0", "9", "$EXTMAX", "10", "5", "20", "5"},
+     entities, TDxfExtentsSource::Entities, {-r, -2, 0}, {r, 10, 0}},
+    {"only the maximum", {"9", "$EXTMAX", "10", "5", "20", "5"}, entities, TDxfExtentsSource::Entities, {-r, -2, 0}, {r, 10, 0}},
+    {"minimum above maximum", {"9", "$EXTMIN", "10", "0", "20", "6", "9", "$EXTMAX", "10", "5", "20", "5"},
+     entities, TDxfExtentsSource::Entities, {-r, -2, 0}, {r, 10, 0}},
+    {"measured as drawn: the angle base turns the arc to 135°-225°", {"9", "$ANGBASE", "50", "90"},
+     entities, TDxfExtentsSource::Entities, {-10, -r, 0}, {5, r, 0}},
+    {"taken off the UCS origin", {"9", "$UCSORG", "10", "10", "20", "20"},
+     {"0", "LWPOLYLINE", "10", "10", "20", "20", "10", "12", "20", "25"}, TDxfExtentsSource::Entities, {0, 0, 0}, {2, 5, 0}},
+    {"a usable header is kept", {"9", "$EXTMIN", "10", "-100", "20", "-50", "9", "$EXTMAX", "10", "100", "20", "50"},
+     entities, TDxfExtentsSource::Header, {-100, -50, 0}, {100, 50, 0}},
+    {"no entities: the header as it is", {}, {}, TDxfExtentsSource::Header, {0, 0, 0}, {1, 1, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TDxf dxf = loadText(dxfLines(join({{"0", "SECTION", "2", "HEADER"}, c.header,
+                                             {"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}, c.entities,
+                                             {"0", "ENDSEC", "0", "EOF"}})));
+    EXPECT_EQ(dxf.ExtentsSource(), c.source);
+    EXPECT_NEAR(dxf.Min().X, c.min.X, 1e-4);
+    EXPECT_NEAR(dxf.Min().Y, c.min.Y, 1e-4);
+    EXPECT_NEAR(dxf.Max().X, c.max.X, 1e-4);
+    EXPECT_NEAR(dxf.Max().Y, c.max.Y, 1e-4);
+  }
+
+  // Drawn: the entities' box, not the placeholders, fills the rectangle.
+  const TDxf placeholders = loadText(dxfLines(join({{"0", "SECTION", "2", "HEADER"}, cases[1].header,
+                                                    {"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+                                                     "0", "LINE", "11", "100", "21", "50",
+                                                     "0", "CIRCLE", "10", "50", "20", "25", "40", "25",
+                                                     "0", "ENDSEC", "0", "EOF"}})));
+  TRecordingCanvas canvas;
+  placeholders.Draw(canvas, {0, 0, 101, 51});  // pixel = (x, 50 - y)
+  const TShapes expected = {{"Line", {{0, 50}, {100, 0}}}, {"Pixel", {{100, 0}}}, {"Ellipse", {{25, 0}, {75, 50}}}};
+  EXPECT_EQ(shapes(canvas), expected);
+}
+
+TEST(DxfDraw, OnlyWhatReachesTheClipRectangle)
+{
+  // Three lines on L1, L2 and L1; only the last and a circle around the clip rectangle's
+  // corner reach it. The pen is the last line's layer's although its like was skipped.
+  TDxf dxf = loadText(layeredDrawing({}, {"0", "LINE", "8", "L1", "10", "0", "20", "0", "11", "10", "21", "10",
+                                                "0", "LINE", "8", "L2", "10", "0", "20", "90", "11", "10", "21", "80",
+                                                "0", "LINE", "8", "L1", "10", "40", "20", "90", "11", "60", "21", "40",
+                                                "0", "CIRCLE", "8", "L2", "10", "45", "20", "45", "40", "10"}));
+  TRecordingCanvas canvas;
+  canvas.Clip = {50, 10, 90, 60};
+  dxf.SetSystemColors(clBlack, clRed);
+  dxf.Draw(canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
+  const TShapes expected = {
+    {"Line", {{40, 10}, {60, 60}}}, {"Pixel", {{60, 60}}},
+    {"Ellipse", {{35, 45}, {55, 65}}},
+  };
+  EXPECT_EQ(shapes(canvas), expected);
+  EXPECT_EQ(canvas.Ops[0].Pen.Color, clBlack);
+  EXPECT_EQ(canvas.Ops[2].Pen.Color, clRed);
+}
+
+TEST(DxfRead, HallPlanWrittenByACadLibrary)
+{
+  // make_hall_plan.py wrote this with a CAD library: R2000 with subclass markers, handles,
+  // an OBJECTS section, and ±1e20 placeholders for the extents.
+  TDxf dxf;
+  dxf.LoadFromFile(FixtureDir + "hall_plan.dxf");
+  EXPECT_EQ(dxf.EntityCounts(), (TDxfEntityCounts{.LwPolyline = 1, .Polyline = 1, .Insert = 6}));
+  EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Entities);
+  // From the stage's half circle at the bottom to the rear wall's apex at 3000 + 12000√2.
+  EXPECT_NEAR(dxf.Min().X, 0, 1e-3);
+  EXPECT_NEAR(dxf.Min().Y, -11000, 1e-3);
+  EXPECT_NEAR(dxf.Max().X, 24000, 1e-3);
+  EXPECT_NEAR(dxf.Max().Y, 3000 + 12000 * std::sqrt(2.0), 1e-2);
+
+  std::vector<std::string> names;
+  for (const TDxfLayer& l : dxf.Layers()) names.push_back(l.Name);
+  const auto layer = [&](const std::string& name) {
+    return static_cast<std::int16_t>(std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  const std::int16_t walls = layer("WALLS"), stage = layer("STAGE"), seats = layer("SEATS");
+  ASSERT_LT(std::size_t(seats), names.size());
+  EXPECT_EQ(dxf.LineTypes()[dxf.Layers()[stage].LineType].PenStyle, 2);
+
+  // Walls 4, stage 3, 21 seats of 6 (four rows of five and one turned seat) and the
+  // stretched seat whose backrest became 32 lines.
+  const auto& e = dxf.Entities();
+  ASSERT_EQ(e.size(), 4u + 3 + 21 * 6 + 5 + 32);
+  expectEntities({e.begin(), e.begin() + 7}, {
+    {walls, K::Line, 0, 0, 0, 24000, 0, 0}, {walls, K::Line, 24000, 0, 0, 24000, 15000, 0},
+    {walls, K::Arc, 12000, 3000, 0, 12000 * std::sqrt(2.0f), 45, 135}, {walls, K::Line, 0, 15000, 0, 0, 0, 0},
+    {stage, K::Line, 6000, 0, 0, 6000, -5000, 0}, {stage, K::Arc, 12000, -5000, 0, 6000, 180, 360},
+    {stage, K::Line, 18000, -5000, 0, 18000, 0, 0},
+  });
+  // The first seat of the first row: the cushion and backrest from layer 0 take the row's
+  // layer, as does the armrest that is on it anyway.
+  expectEntities({e.begin() + 7, e.begin() + 13}, {
+    {seats, K::Line, 3750, 3000, 0, 4250, 3000, 0}, {seats, K::Line, 4250, 3000, 0, 4250, 3450, 0},
+    {seats, K::Line, 4250, 3450, 0, 3750, 3450, 0}, {seats, K::Line, 3750, 3450, 0, 3750, 3000, 0},
+    {seats, K::Arc, 4000, 3450, 0, 250, 0, 180}, {seats, K::Line, 4250, 3000, 0, 4250, 3450, 0},
+  });
+  // The last seat of the row turned by 30° about (14000, 6000): its backrest's centre.
+  const double a = std::numbers::pi / 6;
+  const TDxfEntity& turned = e[7 + 2 * 30 + 4 * 6 + 4];
+  EXPECT_EQ(turned.Kind, K::Arc);
+  EXPECT_NEAR(turned.X1, 14000 + 2400 * std::cos(a) - 450 * std::sin(a), 1e-2);
+  EXPECT_NEAR(turned.Y1, 6000 + 2400 * std::sin(a) + 450 * std::cos(a), 1e-2);
+  EXPECT_NEAR(normalAngle(turned.Y2), 30, 1e-3);
+  // The mirrored row runs to the left of its insertion point, its arcs still upwards.
+  const TDxfEntity& mirrored = e[7 + 3 * 30 + 4 * 6 + 4];
+  EXPECT_NEAR(mirrored.X1, 12000 - 2400, 1e-3);
+  EXPECT_NEAR(normalAngle(mirrored.Y2), 0, 1e-3);
+  EXPECT_NEAR(mirrored.Z2 - mirrored.Y2, 180, 1e-3);
+
+  // Drawn whole: every line with its end pixel, every arc once.
+  TRecordingCanvas canvas;
+  dxf.Draw(canvas, {0, 0, 2401, 3098});
+  EXPECT_EQ(canvas.OfKind("Arc").size(), 23u);
+  EXPECT_EQ(canvas.OfKind("Line").size(), e.size() - 23);
+  EXPECT_EQ(canvas.OfKind("Pixel").size(), e.size() - 23);
 }
 
 // A picture of another kind, to try Assign with.
