@@ -46,6 +46,7 @@ public:
   TPoint PointToPixel(TPoint p) const override { return FView.PointToPixel(p); }
   int LengthToPixels(double length) const override { return FView.LengthToPixels(length); }
   std::string DecimalSeparator() const override { return FView.DecimalSeparator(); }
+  double DetailScale() const override { return FView.DetailScale(); }
 
   TRect Bounds() const { return FCanvas.Bounds(); }
 

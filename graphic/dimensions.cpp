@@ -35,12 +35,12 @@ int pixelMid(int a, int b)
 
 } // namespace
 
-void DrawArrow(TCanvas& canvas, TPoint tail, TPoint tip)
+void DrawArrow(TCanvas& canvas, TPoint tail, TPoint tip, double barb)
 {
   double c, s;
   UnitVector(tip, tail, c, s);
-  const double a = 8 * c;
-  const double b = 8 * s;
+  const double a = barb * c;
+  const double b = barb * s;
   canvas.Line(tip, {tip.X + roundToInt(0.87 * a - 0.5 * b), tip.Y + roundToInt(0.5 * a + 0.87 * b)});
   canvas.Line(tip, {tip.X + roundToInt(0.87 * a + 0.5 * b), tip.Y + roundToInt(-0.5 * a + 0.87 * b)});
 }
@@ -186,23 +186,25 @@ void TLinearSize::Draw(TViewBase& view, bool withText)
   c.Line(s1, e1);
   c.Line(s2, e2);
   c.Line(e2, e1);
-  DrawArrow(c, e1, e2);
-  if (!FConstruction || FConstruction->FDoubleArrows) DrawArrow(c, e2, e1);
+  const double barb = 8 * view.DetailScale();
+  const int gap = view.Detail(2);
+  DrawArrow(c, e1, e2, barb);
+  if (!FConstruction || FConstruction->FDoubleArrows) DrawArrow(c, e2, e1, barb);
   if (!withText) return;
   const std::string text = ValueText(view);
   const TTextSize size = c.TextExtent(text);
   const int w = size.cx, h = size.cy;
   switch (FKind) {
   case skHorizontal:
-    c.TextOut(static_cast<int>((std::int64_t(e1.X) + e2.X - w) / 2), e1.Y - 2 - h, text);
+    c.TextOut(static_cast<int>((std::int64_t(e1.X) + e2.X - w) / 2), e1.Y - gap - h, text);
     break;
   case skVertical:
-    c.TextOut(e1.X + 2, static_cast<int>((std::int64_t(e1.Y) + e2.Y - h) / 2), text);
+    c.TextOut(e1.X + gap, static_cast<int>((std::int64_t(e1.Y) + e2.Y - h) / 2), text);
     break;
   default: {
-    const int x = pixelMid(e1.X, e2.X) + 2;
+    const int x = pixelMid(e1.X, e2.X) + gap;
     const bool oneNegative = (shift.X < 0) != (shift.Y < 0);
-    const int y = oneNegative ? pixelMid(e1.Y, e2.Y) + 2 : pixelMid(e1.Y, e2.Y) - h - 2;
+    const int y = oneNegative ? pixelMid(e1.Y, e2.Y) + gap : pixelMid(e1.Y, e2.Y) - h - gap;
     c.TextOut(x, y, text);
     break;
   }
@@ -361,19 +363,20 @@ void TCircleSize::Draw(TViewBase& view, bool withText)
   const TPoint b{c.X - v.X, c.Y - v.Y};
   cv.Pen.Style = TPenStyle::Solid;
   cv.Pen.Width = 1;
+  const double barb = 8 * view.DetailScale();
   if (!FDiameter) {
     cv.Line(c, inside ? a : t);
-    DrawArrow(cv, c, a);
+    DrawArrow(cv, c, a, barb);
   } else {
     cv.Line(b, inside ? a : t);
-    DrawArrow(cv, c, a);
-    DrawArrow(cv, c, b);
+    DrawArrow(cv, c, a, barb);
+    DrawArrow(cv, c, b, barb);
   }
   const std::string text = ValueText(view);
   const TTextSize size = cv.TextExtent(text);
   const int w = size.cx, h = size.cy;
   if (inside) t = c;
-  const int ty = t.Y - h - 2;
+  const int ty = t.Y - h - view.Detail(2);
   if (t.X >= c.X) {
     if (!inside) cv.Line(t, {t.X + w, t.Y});
     if (withText) cv.TextOut(t.X, ty, text);

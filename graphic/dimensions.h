@@ -97,8 +97,8 @@ public:
   void SwitchKind() override { FDiameter = !FDiameter; }
 };
 
-// An open arrowhead at tip with 8-pixel barbs, on screen points.
-void DrawArrow(TCanvas& canvas, TPoint tail, TPoint tip);
+// An open arrowhead at tip with barbs of the given length (8 screen pixels), on screen points.
+void DrawArrow(TCanvas& canvas, TPoint tail, TPoint tip, double barb = 8);
 
 // An empty dimension for tag 0 (linear) or 1 (circle); another tag is a programming error.
 TSize* CreateSize(std::uint8_t tag);

@@ -443,7 +443,8 @@ void TPointElement::DrawSquare(TViewBase& view, TColor fill, bool selected)
   c.Pen.Width = selected ? 4 : 1;
   if (selected) c.Pen.Mode = TPenMode::NotXor;
   const TPoint s = view.PointToPixel(FNode->FPoint);
-  c.Rectangle({s.X - 3, s.Y - 3, s.X + 3, s.Y + 3});
+  const int r = view.Detail(3);
+  c.Rectangle({s.X - r, s.Y - r, s.X + r, s.Y + r});
 }
 
 TSound::~TSound()

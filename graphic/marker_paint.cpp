@@ -60,11 +60,21 @@ void paintMarker(const TMarker& m, TViewBase& view, TColor color)
   const int x = at.X, y = at.Y;
   const TTextSize text = c.TextExtent(m.FText);
   const int w = text.cx, h = text.cy;
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) c.SetPixel(x + dx, y + dy, c.Pen.Color);
-  c.Line({x, y}, {x, y - 14 - h});
-  c.Rectangle({x, y - 14 - h, x + 5 + w, y - 10});
-  c.TextOut(x + 2, y - 13 - h, m.FText);
+  // The flag's pixel sizes, grown on a finer canvas than the screen's.
+  const int d1 = view.Detail(1), d2 = view.Detail(2), d5 = view.Detail(5);
+  const int d10 = view.Detail(10), d13 = view.Detail(13), d14 = view.Detail(14);
+  if (d1 == 1) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) c.SetPixel(x + dx, y + dy, c.Pen.Color);
+  } else {
+    const TBrush brush = c.Brush;
+    c.Brush = {c.Pen.Color, TBrushStyle::Solid};
+    c.Rectangle({x - d1, y - d1, x + d1 + 1, y + d1 + 1});
+    c.Brush = brush;
+  }
+  c.Line({x, y}, {x, y - d14 - h});
+  c.Rectangle({x, y - d14 - h, x + d5 + w, y - d10});
+  c.TextOut(x + d2, y - d13 - h, m.FText);
 
   // The sound paths to the point. Without a source (deleted after the calculation) there is
   // nothing to draw them from, and the flag alone is shown.

@@ -9,7 +9,8 @@ namespace sonvela {
 
 TPrintView::TPrintView(TConstruction& section, TCanvas& canvas, int pixelsPerInch, std::int32_t scale,
                        std::string decimalSeparator)
-    : FSection(section), FCanvas(canvas), FDecimalSeparator(std::move(decimalSeparator))
+    : FSection(section), FCanvas(canvas), FDecimalSeparator(std::move(decimalSeparator)),
+      FPixelsPerInch(pixelsPerInch)
 {
   SONVELA_ASSERT(scale > 0 && pixelsPerInch > 0);
   const TConstParametrs& p = section.FParametrs;

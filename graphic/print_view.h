@@ -24,6 +24,7 @@ public:
   int YToPixel(std::int32_t y) const override { return FMapping.YToPixel(y); }
   int LengthToPixels(double length) const override { return FMapping.LengthToPixels(length); }
   std::string DecimalSeparator() const override { return FDecimalSeparator; }
+  double DetailScale() const override { return FPixelsPerInch / 96.0; }
 
   // The region's size on the canvas.
   std::int32_t PixelWidth() const { return FPixelWidth; }
@@ -41,6 +42,7 @@ private:
   std::int32_t FPixelHeight = 0;
   TSectionMapping FMapping;
   std::string FDecimalSeparator;
+  int FPixelsPerInch;
 };
 
 // The finest scale of the view's table at which the region fits into width x height pixels

@@ -23,6 +23,12 @@ public:
   virtual int LengthToPixels(double length) const = 0;
   // Decimal separator of the user's locale, for dimension texts and read-outs.
   virtual std::string DecimalSeparator() const { return "."; }
+  // Canvas pixels per screen pixel for the details drawn at a fixed pixel size (marks,
+  // arrowheads, marker flags, text gaps), so that a finer canvas (a printed sheet) shows them
+  // as large as the screen does.
+  virtual double DetailScale() const { return 1.0; }
+  // A fixed-size detail of `pixels` screen pixels in canvas pixels.
+  int Detail(int pixels) const { return static_cast<int>(pixels * DetailScale() + 0.5); }
 
   // Highlight primitives, all in NOT-XOR so drawing twice restores the picture; the pen
   // mode is back to Copy afterwards. A view may override them to mark the dirty area.
