@@ -12,6 +12,7 @@
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/section_generator.h"
+#include "report/preview.h"
 #include "ui/help.h"
 #include "ui/scripted_ui.h"
 #include "view/qt_pump.h"
@@ -174,10 +175,22 @@ TEST_F(ToolScreenshots, CalculationModeOnTheExampleHall)
   step([&] { tool(TAction::AcDelMarker); });
   step([] { moveTo({19000, 4500}); });
   shot("calc-marker-delete");
+  // "Печать": the sheet in the preview, drawn from the results on the screen.
+  bool previewed = false;
+  report::TReportPreview::Exec = [&](report::TReportPreview& preview) {
+    previewed = true;
+    preview.resize(1100, 800);
+    preview.show();
+    QApplication::processEvents();
+    save(preview, "calc-print-preview");
+  };
+  step([&] { tool(TAction::AcPrintField); });
   step([] { window().close(); });
   steps.Start();
   StartEditor(*room, [] { return true; });
+  report::TReportPreview::Exec = [](report::TReportPreview& preview) { preview.exec(); };
   EXPECT_TRUE(steps.Done());
+  EXPECT_TRUE(previewed);
 }
 
 // The dimension tools: the second node with the distance, the line being placed, the value
