@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "report/strings.h"
+#include "ui/help.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -53,12 +54,22 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
   FSavePdf = new QAction(qs(str::SavePdf), this);
   FSavePdf->setToolTip(qs(str::SavePdfHint));
   connect(FSavePdf, &QAction::triggered, this, &TReportPreview::savePdfClicked);
+  auto* help = new QAction(qs(str::PreviewHelp), this);
+  help->setToolTip(qs(str::PreviewHelpHint));
+  help->setShortcut(Qt::Key_F1);
+  connect(help, &QAction::triggered, this, [] { ShowHelpTopic(qs(str::PreviewHelpTopic)); });
+  auto* close = new QAction(qs(str::PreviewClose), this);
+  close->setToolTip(qs(str::PreviewCloseHint));
+  connect(close, &QAction::triggered, this, &QDialog::reject);
   if (auto* bar = findChild<QToolBar*>()) {
     bar->addSeparator();
     bar->addAction(FSavePdf);
-  } else {
-    addAction(FSavePdf);
+    bar->addSeparator();
+    bar->addAction(help);
+    bar->addAction(close);
   }
+  // The shortcuts work also where the tool bar is not found.
+  addActions({FSavePdf, help, close});
   connect(this, &QPrintPreviewDialog::paintRequested, this, &TReportPreview::paintPages);
 }
 

@@ -7,6 +7,11 @@ namespace sonvela::report::str {
 inline constexpr const char* PreviewCaption = "Предварительный просмотр";
 inline constexpr const char* SavePdf = "Сохранить в PDF";
 inline constexpr const char* SavePdfHint = "Сохранить отчет в файл PDF";
+inline constexpr const char* PreviewHelp = "Справка";
+inline constexpr const char* PreviewHelpHint = "Справка по окну просмотра";
+inline constexpr const char* PreviewClose = "Закрыть";
+inline constexpr const char* PreviewCloseHint = "Закрыть окно просмотра";
+inline constexpr const char* PreviewHelpTopic = "HotHelpPreview";
 inline constexpr const char* SavePdfDialog = "Сохранить отчет в PDF";
 inline constexpr const char* PdfFilter = "Документ PDF (*.pdf)";
 inline constexpr const char* ErrorCaption = "Ошибка";

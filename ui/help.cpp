@@ -4,7 +4,11 @@
 #include "ui/strings.h"
 #include "ui/uihooks.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sonvela {
 
@@ -50,10 +56,69 @@ private:
 
 QPointer<THelpViewer> gViewer;
 
+// A modal dialog blocks every window but its own descendants. Help asked for while one is up
+// becomes a window of that dialog, so its links and buttons work, and becomes nobody's again
+// when the dialog closes, staying open where it is.
+class TModalAdoption : public QObject {
+public:
+  TModalAdoption(QWidget* Dialog, THelpViewer* Viewer) : QObject(Dialog), FViewer(Viewer)
+  {
+    Dialog->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Event->type() == QEvent::Hide && Watched == parent() && FViewer) {
+      release(*FViewer, nullptr);
+      deleteLater();
+    }
+    return false;
+  }
+
+public:
+  // Gives the viewer another parent window, keeping its place, size and visibility.
+  static void release(THelpViewer& Viewer, QWidget* NewParent)
+  {
+    const QRect place = Viewer.geometry();
+    const bool shown = Viewer.isVisible();
+    Viewer.setParent(NewParent, Qt::Window);
+    Viewer.setGeometry(place);
+    if (shown) Viewer.show();
+  }
+
+private:
+  QPointer<THelpViewer> FViewer;
+};
+
+// A new viewer opens over the window that asked for it, as large as fits comfortably on its
+// screen, rather than at the screen's corner.
+void placeViewer(THelpViewer& Viewer, QWidget* Over)
+{
+  QScreen* screen = Over != nullptr ? Over->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QSize size(std::min(760, area.width() * 9 / 10), std::min(560, area.height() * 9 / 10));
+  const QPoint centre = Over != nullptr ? Over->frameGeometry().center() : area.center();
+  QRect place(QPoint(0, 0), size);
+  place.moveCenter(centre);
+  // Kept on the screen whatever the asking window's place.
+  place.moveLeft(std::clamp(place.left(), area.left(), area.right() - size.width()));
+  place.moveTop(std::clamp(place.top(), area.top(), area.bottom() - size.height()));
+  Viewer.setGeometry(place);
+}
+
 THelpViewer& showViewer(const QString& url)
 {
-  if (!gViewer)
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!gViewer) {
     gViewer = new THelpViewer;
+    placeViewer(*gViewer, modal != nullptr ? modal : QApplication::activeWindow());
+  }
+  if (modal != nullptr && modal != gViewer && gViewer->parentWidget() != modal) {
+    TModalAdoption::release(*gViewer, modal);
+    new TModalAdoption(modal, gViewer);
+  }
   gViewer->Frame()->Navigate(url);
   gViewer->show();
   gViewer->raise();

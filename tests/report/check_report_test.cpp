@@ -244,6 +244,11 @@ TEST(CheckReportPreview, RunsFromTheModuleSavesAsPdfAndFollowsThePaper)
     ASSERT_FALSE(bars.isEmpty());
     EXPECT_TRUE(bars.front()->actions().contains(preview.savePdfAction()));
     EXPECT_EQ(preview.savePdfAction()->text(), QStringLiteral("Сохранить в PDF"));
+    // The preview offers help and "Закрыть" beside the toolkit's own buttons.
+    QStringList texts;
+    for (QAction* action : bars.front()->actions()) texts << action->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Справка")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Закрыть")));
     EXPECT_TRUE(hasText(preview.pages(), QStringLiteral("Общий воздушный объем зала, V (м³): 12000,00")));
 
     preview.savePdfAction()->trigger();

@@ -3,11 +3,16 @@
 #include "ui/help.h"
 #include "ui/strings.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace sonvela;
@@ -132,6 +137,51 @@ TEST_F(HelpTest, ViewerShowsTheTopicOrContents)
   EXPECT_EQ(HelpViewerBrowser()->source().toString(), page("contents.htm"));
   CloseHelpViewer();
   EXPECT_EQ(HelpViewerBrowser(), nullptr);
+}
+
+TEST_F(HelpTest, ViewerWorksWhileAModalDialogRunsAndStaysAfterIt)
+{
+  writeFile(appDir + "HELP/html/consecution.htm",
+            "<html><body><p><a href=\"result.htm\">Результаты расчета</a></p></body></html>");
+  QWidget start;
+  start.setGeometry(200, 150, 800, 600);
+  start.show();
+  QDialog dialog(&start);
+  QTextBrowser* browser = nullptr;
+  QWidget* viewerParent = nullptr;
+  QString followed;
+  QTimer::singleShot(0, &dialog, [&] {
+    ShowHelpTopic("HotHelpConsecution");
+    browser = HelpViewerBrowser();
+    ASSERT_NE(browser, nullptr);
+    // A window of the dialog's: Qt's modality lets it take the user's clicks.
+    viewerParent = browser->window()->parentWidget();
+    browser->window()->show();
+    QApplication::processEvents();
+    // A click on the link.
+    QPoint at;
+    for (int y = 0; y < browser->viewport()->height() && at.isNull(); y += 2)
+      for (int x = 0; x < browser->viewport()->width() && at.isNull(); x += 2)
+        if (!browser->anchorAt(QPoint(x, y)).isEmpty()) at = QPoint(x, y);
+    ASSERT_FALSE(at.isNull());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, at, browser->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(browser->viewport(), &e);
+    }
+    followed = browser->source().toString();
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_EQ(viewerParent, &dialog);
+  EXPECT_EQ(followed, page("result.htm"));
+  // The dialog closed: the viewer is nobody's window now, still open on its page.
+  ASSERT_NE(HelpViewerBrowser(), nullptr);
+  EXPECT_EQ(HelpViewerBrowser()->window()->parentWidget(), nullptr);
+  EXPECT_TRUE(HelpViewerBrowser()->window()->isVisible());
+  // It opened over the window that asked, not at the screen's corner.
+  EXPECT_TRUE(start.frameGeometry().contains(HelpViewerBrowser()->window()->geometry().center()));
+  CloseHelpViewer();
 }
 
 TEST_F(HelpTest, DocumentsOpenWhenPresentAndAreNamedWhenMissing)
