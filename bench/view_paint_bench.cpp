@@ -1,5 +1,5 @@
-// Painting the section view on a 1920 x 1080 viewport: a full repaint of a crowded section
-// and one highlight move at 1:50, and entering the calculation mode on the large generated
+// Painting the section view on a 1920 x 1080 viewport: a full repaint of a crowded section,
+// one highlight move and a scrolled bitmap underlay at 1:50, and entering the calculation mode on the large generated
 // hall (the calculation, then the first full paint).
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
@@ -187,6 +187,40 @@ void BM_HighlightMove(benchmark::State& state)
   state.counters["nodes"] = s.Section.FNodes.Count();
 }
 BENCHMARK(BM_HighlightMove)->Unit(benchmark::kMicrosecond);
+
+// A scanned plan of 4000 x 3000 pixels under the region at 1:50, the view scrolled each time
+// so that the visible part is resampled anew (only the viewport's part of the rendering is
+// ever made).
+void BM_SubstrateScroll(benchmark::State& state)
+{
+  TScene& s = scene();
+  TConstView& view = *s.View;
+  TPixelBuffer scan(4000, 3000);
+  for (std::size_t i = 0; i < scan.Pixels.size(); ++i) scan.Pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+  view.FSubstrate.FSource = std::move(scan);
+  view.FSubstrate.FRatio = 7000.0 / 100;  // 60 x 40 m
+  view.RescaleUnderlay();
+  const auto painter = s.Window.OnPaint;
+  int paints = 0;
+  s.Window.OnPaint = [&] {
+    view.ClearBackground();
+    view.PaintUnderlay();
+    ++paints;
+  };
+  const int left = s.Window.HorzPosition();
+  int step = 0;
+  for (auto _ : state) {
+    s.Window.SetHorzPosition(left + (++step % 2) * 64);
+    s.Window.viewport()->repaint();
+  }
+  state.counters["rendering_px"] = double(view.FSubstrate.FImageWidth) * view.FSubstrate.FImageHeight;
+  s.Window.OnPaint = painter;
+  view.FSubstrate = TSubstrate();
+  s.Window.SetHorzPosition(left);
+  if (paints != static_cast<int>(state.iterations())) state.SkipWithError("the view did not repaint");
+  state.counters["viewport_px"] = double(s.Window.Buffer().width()) * s.Window.Buffer().height();
+}
+BENCHMARK(BM_SubstrateScroll)->Unit(benchmark::kMillisecond);
 
 // Entering the calculation mode: the view invalidated, every spectator line computed and
 // painted as it is done, then the first full paint of the section painter.

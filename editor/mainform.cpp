@@ -5,6 +5,7 @@
 #include "editor/icons.h"
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
+#include "editor/substrate_form.h"
 #include "editor/value_form.h"
 #include "report/geometry_report.h"
 #include "editor/strings.h"
@@ -35,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace sonvela {
 
@@ -284,12 +287,12 @@ QWidget* TMainForm::CreateToolsPanel()
         tb->addAction(Action(a));
     }
     if (bar == TToolBar::RezimBar) {
-      // The underlay button; its dialog comes with tracing over a drawing.
+      // The underlay button: a picture or drawing to trace over.
       auto* base = new QToolButton(tb);
       base->setObjectName("AcBase");
       base->setIcon(editorIcon(47));
-      base->setEnabled(false);
       tb->addWidget(base);
+      connect(base, &QToolButton::clicked, this, [this] { AcBaseClick(); });
     }
     tb->setVisible(false);
     FBars[idx(bar)] = tb;
@@ -374,7 +377,11 @@ void TMainForm::ConnectView()
       if (ConstView == nullptr || CurrentConstruction == nullptr) return;
       TViewSurface& s = ConstView->Surface();
       const TPoint p{ConstView->PixelToX(s.HorzPosition() + clientX), ConstView->PixelToY(s.VertPosition() + clientY)};
-      if (ConstView->StepScale(steps, p, clientX, clientY)) ConstView->Invalidate();
+      // A scale stepped by the wheel is one chosen in the scale box: the bitmap underlay follows.
+      if (ConstView->StepScale(steps, p, clientX, clientY)) {
+        ConstView->RescaleUnderlay();
+        ConstView->Invalidate();
+      }
     });
   };
   v->OnScaleIndex = [this](int index) {
@@ -547,7 +554,26 @@ void TMainForm::CbxScaleChange(int Index)
 {
   runGuarded([Index] {
     if (ConstView == nullptr || CurrentConstruction == nullptr) return;
-    ConstView->SetScaleIndex(Index);
+    // The bitmap underlay follows the chosen scale even when setting it failed.
+    std::exception_ptr failure;
+    try {
+      ConstView->SetScaleIndex(Index);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    ConstView->RescaleUnderlay();
+    ConstView->Invalidate();
+    if (failure) std::rethrow_exception(failure);
+  });
+}
+
+void TMainForm::AcBaseClick()
+{
+  runGuarded([this] {
+    if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+    if (!ShowSubstrateDialog(*ConstView, this)) return;
+    // The new scale leaves a bitmap underlay at the size it was rendered at.
+    AutoScaleReported();
     ConstView->Invalidate();
   });
 }

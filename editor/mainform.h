@@ -81,6 +81,8 @@ public:
   void AcChangeExecute();
   void CbxScaleChange(int Index);
   void AutoClick();
+  // The underlay button: the underlay dialog, then the scale that fits the region.
+  void AcBaseClick();
 
 protected:
   void closeEvent(QCloseEvent* Event) override;

@@ -65,4 +65,38 @@ inline constexpr const char* SoundRangeSpeech = "8";
 inline constexpr const char* SoundRangeMusic = "13";
 inline constexpr const char* SoundOk = "ОК";
 
+// Underlay dialog.
+inline constexpr const char* SubstrateCaption = "Ввод графической подосновы";
+inline constexpr const char* SubstrateExplanation =
+    "Для привязки графической подосновы откройте графический файл (*.bmp, *.dxf) (нажмите на кнопку "
+    "открыть) и введите реальную ширину и длину изображаемой подосновы. Для DXF формата будет "
+    "отображена вычисленная ширина и длина подосновы.";
+inline constexpr const char* SubstrateOpen = "Открыть...";
+inline constexpr const char* SubstrateWidth = "Ширина подосновы (м):";
+inline constexpr const char* SubstrateHeight = "Высота подосновы (м):";
+// The names the number readers give the two sizes in their messages.
+inline constexpr const char* SubstrateWidthName = "Ширина подосновы (м)";
+inline constexpr const char* SubstrateHeightName = "Высота подосновы (м)";
+inline constexpr const char* SubstrateWidthInitial = "150";
+inline constexpr const char* SubstrateHeightInitial = "100";
+inline constexpr const char* SubstrateRegion = "Текущие размеры территории";
+inline constexpr const char* SubstrateRegionWidth = "Ширина (м)";
+inline constexpr const char* SubstrateRegionHeight = "Высота (м)";
+inline constexpr const char* SubstrateResize =
+    "Изменить размеры редактируемой территории в соответствии с размерами подосновы";
+inline constexpr const char* SubstrateOk = "OK";
+inline constexpr const char* SubstrateCancel = "Отмена";
+// Pictures as scanned plans come, and DXF drawings (Qt's file dialog filter).
+inline constexpr const char* SubstrateFilter =
+    "Подоснова (*.bmp *.png *.jpg *.jpeg *.tif *.tiff);;DXF (*.dxf)";
+inline constexpr const char* SubstrateUnsupported = "Неподдерживаемый формат подложки!";
+inline constexpr const char* SubstrateSizeMissing = "Необходимо задать высоту и ширину области";
+// %1 is the file, %2 the reason the picture reader gives.
+inline constexpr const char* SubstrateBadPicture = "Не удалось прочитать рисунок из файла\n%1\n%2";
+// %1 is the file; %2 and %3 the picture's width and height in pixels.
+inline constexpr const char* SubstratePictureTooLarge =
+    "Рисунок в файле\n%1\nслишком велик (%2 × %3 точек) для подосновы";
+// %1 is the file, %2 the reader's message.
+inline constexpr const char* SubstrateBadDxf = "Не удалось прочитать чертеж из файла\n%1\n%2";
+
 } // namespace sonvela::edstr

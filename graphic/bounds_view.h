@@ -22,6 +22,10 @@ public:
   void TextOut(int x, int y, const std::string& text) override;
   TTextSize TextExtent(const std::string& text) override;
   void SetPixel(int x, int y, TColor) override { Add({{x, y}}); }
+  void DrawPixels(int x, int y, const TPixelBuffer& pixels) override
+  {
+    if (pixels.Width > 0 && pixels.Height > 0) Add({{x, y}, {x + pixels.Width - 1, y + pixels.Height - 1}});
+  }
   TRect ClipRect() const override;
 
   // Empty (all zero) when nothing was painted; Right and Bottom excluded.

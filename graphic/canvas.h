@@ -2,6 +2,8 @@
 #pragma once
 #include "graphic/types.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,24 @@ struct TFont {
   bool Bold = false;
   bool Italic = false;
   friend bool operator==(const TFont&, const TFont&) = default;
+};
+
+// A 24-bit picture: Width × Height pixels of three bytes each, rows from the top, no row
+// padding. Given to a canvas the bytes are red, green, blue; the resampling treats every
+// channel alike.
+struct TPixelBuffer {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Pixels;
+
+  TPixelBuffer() = default;
+  TPixelBuffer(int width, int height)
+    : Width(std::max(width, 0)), Height(std::max(height, 0)), Pixels(std::size_t(Width) * std::size_t(Height) * 3)
+  {
+  }
+  const std::uint8_t* Pixel(int x, int y) const { return &Pixels[(std::size_t(y) * Width + x) * 3]; }
+  std::uint8_t* Pixel(int x, int y) { return &Pixels[(std::size_t(y) * Width + x) * 3]; }
+  friend bool operator==(const TPixelBuffer&, const TPixelBuffer&) = default;
 };
 
 struct TTextSize {
@@ -81,6 +101,20 @@ public:
   int TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int TextHeight(const std::string& text) { return TextExtent(text).cy; }
   virtual void SetPixel(int x, int y, TColor color) = 0;
+  // Copies a picture with its top-left corner at (x, y), whatever the pen mode; the clip
+  // rectangle cuts it. The default sets the visible pixels one by one.
+  virtual void DrawPixels(int x, int y, const TPixelBuffer& pixels)
+  {
+    const TRect clip = ClipRect();
+    const std::int64_t left = std::max<std::int64_t>(clip.Left, x), top = std::max<std::int64_t>(clip.Top, y);
+    const std::int64_t right = std::min<std::int64_t>(clip.Right, std::int64_t(x) + pixels.Width);
+    const std::int64_t bottom = std::min<std::int64_t>(clip.Bottom, std::int64_t(y) + pixels.Height);
+    for (std::int64_t row = top; row < bottom; ++row)
+      for (std::int64_t column = left; column < right; ++column) {
+        const std::uint8_t* p = pixels.Pixel(int(column - x), int(row - y));
+        SetPixel(int(column), int(row), TColor(p[0]) | TColor(p[1]) << 8 | TColor(p[2]) << 16);
+      }
+  }
   // The part of the canvas that painting reaches (the visible area).
   virtual TRect ClipRect() const = 0;
 };

@@ -277,6 +277,33 @@ void TConstView::PaintGrid()
     }
 }
 
+void TConstView::PaintUnderlay()
+{
+  TCanvas& c = Canvas();
+  if (FSubstrate.IsSet()) {
+    // Only the visible part is resampled: at a fine scale the whole rendering would not fit
+    // in memory.
+    const TPixelBuffer& part = FSubstrate.Render(c.ClipRect());
+    c.DrawPixels(FSubstrate.FImageRect.Left, FSubstrate.FImageRect.Top, part);
+  } else if (FDxfShown) {
+    // The drawing sets the pen per layer; the painters after it find the canvas as it was.
+    const TPen pen = c.Pen;
+    const TBrush brush = c.Brush;
+    c.Pen.Mode = TPenMode::Copy;
+    c.Pen.Width = 1;
+    FDxf.Draw(c, {0, 0, FPixelWidth, FPixelHeight});
+    c.Pen = pen;
+    c.Brush = brush;
+  }
+}
+
+void TConstView::RescaleUnderlay()
+{
+  if (CurrentConstruction == nullptr) return;
+  const TConstParametrs& p = CurrentConstruction->FParametrs;
+  FSubstrate.Rescale(p.FRegionWidth, p.FRegionHeight, FPixelWidth, FPixelHeight);
+}
+
 bool TConstView::DrawTo(TCanvas& canvas, int pixelsPerInch)
 {
   if (CurrentConstruction == nullptr || FScale <= 0 || pixelsPerInch <= 0) return false;

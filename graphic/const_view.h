@@ -1,6 +1,8 @@
 // The section view: mapping between the current section and the pixels of the drawing area,
 // scale, grid and highlights, over a window surface it reaches through a small interface.
 #pragma once
+#include "graphic/dxf.h"
+#include "graphic/resample.h"
 #include "graphic/section_mapping.h"
 #include "graphic/view_base.h"
 
@@ -76,6 +78,11 @@ public:
   bool FGridVisible = false;
   bool FSnapToGrid = false;
   std::int32_t FGridStep = 1;
+  // The underlay: a bitmap, or a DXF drawing shown while no bitmap is set. It belongs to the
+  // editor's run, not to a section, and is not stored.
+  TSubstrate FSubstrate;
+  TDxf FDxf;
+  bool FDxfShown = false;
 
   TViewSurface& Surface() const { return FSurface; }
   TCanvas& Canvas() override;
@@ -112,6 +119,12 @@ public:
   void ClearBackground();
   // The dotted silver grid over the clip rectangle, in NOT-XOR, when FGridVisible.
   void PaintGrid();
+  // The underlay within the clip rectangle: the bitmap with its top-left corner at the
+  // region's corner (L, B) when one is set, else the DXF drawing stretched over the drawing
+  // region when one is shown.
+  void PaintUnderlay();
+  // Renders the bitmap underlay for the current section's region and the pixel size.
+  void RescaleUnderlay();
   // The current section for a printed sheet or a picture: what the calculation mode shows
   // (elements, dimensions, coloured spectator lines, markers; no background, underlay or
   // grid) at the view's scale, drawn on `canvas` at pixelsPerInch with the region's top-left

@@ -10,12 +10,6 @@
 
 namespace sonvela {
 
-TPixelBuffer::TPixelBuffer(int width, int height)
-  : Width(width), Height(height), Pixels(std::size_t(width) * std::size_t(height) * 3)
-{
-  SONVELA_ASSERT(width >= 0 && height >= 0);
-}
-
 namespace {
 
 // num / den to the nearest integer, halves to the even neighbour.
@@ -42,27 +36,70 @@ TTap tap(std::int64_t position, int size)
   return {first, std::min(first + 1, size - 1), position & 0xFFFF};
 }
 
+// The copy a zero size, the source's own size or an empty source makes.
+bool plainCopy(const TPixelBuffer& source, int width, int height)
+{
+  return std::int64_t(width) * height == 0 || (width == source.Width && height == source.Height) ||
+         source.Width == 0 || source.Height == 0;
+}
+
+// r cut to the rectangle (0, 0)-(width, height), its corners in order.
+TRect within(const TRect& r, int width, int height)
+{
+  TRect c{std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width), std::min(r.Bottom, height)};
+  if (c.Right < c.Left) c.Right = c.Left;
+  if (c.Bottom < c.Top) c.Bottom = c.Top;
+  return c;
+}
+
+bool contains(const TRect& outer, const TRect& inner)
+{
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
 } // namespace
 
 void TSubstrate::Resample(const TPixelBuffer& source, TPixelBuffer& destination, int width, int height)
 {
   SONVELA_ASSERT(width >= 0 && height >= 0);
-  if (std::int64_t(width) * height == 0 || (width == source.Width && height == source.Height) ||
-      source.Width == 0 || source.Height == 0) {
+  if (plainCopy(source, width, height)) {
     destination = source;
     return;
   }
-  if (std::int64_t(width) * height > MaxImagePixels) throw ERangeError(strings::SubstrateTooLarge);
+  ResamplePart(source, destination, width, height, {0, 0, width, height});
+}
+
+void TSubstrate::ResamplePart(const TPixelBuffer& source, TPixelBuffer& destination, int width, int height,
+                              const TRect& Part)
+{
+  SONVELA_ASSERT(width >= 0 && height >= 0);
+  // A plain copy is the source itself: the part is cut out of it.
+  const bool copy = plainCopy(source, width, height);
+  if (copy) {
+    width = source.Width;
+    height = source.Height;
+  }
+  const TRect part = within(Part, width, height);
+  const int partWidth = part.Right - part.Left, partHeight = part.Bottom - part.Top;
+  if (std::int64_t(partWidth) * partHeight > MaxImagePixels) throw ERangeError(strings::SubstrateTooLarge);
+
+  TPixelBuffer out(partWidth, partHeight);
+  if (copy) {
+    for (int j = 0; j < partHeight; ++j)
+      std::copy_n(source.Pixel(part.Left, part.Top + j), std::size_t(partWidth) * 3, out.Pixel(0, j));
+    destination = std::move(out);
+    return;
+  }
 
   const std::int64_t xstep = roundedQuotient(std::int64_t(source.Width - 1) * 65536, width);
   const std::int64_t ystep = roundedQuotient(std::int64_t(source.Height - 1) * 65536, height);
-  TPixelBuffer out(width, height);
-  std::vector<TTap> columns(width);
-  for (int i = 0; i < width; ++i) columns[i] = tap(i * xstep, source.Width);
-  for (int j = 0; j < height; ++j) {
-    const TTap row = tap(j * ystep, source.Height);
+  std::vector<TTap> columns(partWidth);
+  for (int i = 0; i < partWidth; ++i) columns[i] = tap((std::int64_t(part.Left) + i) * xstep, source.Width);
+  for (int j = 0; j < partHeight; ++j) {
+    const TTap row = tap((std::int64_t(part.Top) + j) * ystep, source.Height);
     const std::int64_t fy = row.Fraction, gy = 65536 - fy;
-    for (int i = 0; i < width; ++i) {
+    for (int i = 0; i < partWidth; ++i) {
       const TTap& col = columns[i];
       const std::int64_t fx = col.Fraction, gx = 65536 - fx;
       const std::uint8_t* p00 = source.Pixel(col.First, row.First);
@@ -89,14 +126,33 @@ void TSubstrate::Rescale(int W, int H, int PW, int PH)
     // The picture's size in section units times the view's pixels per section unit.
     const double w = FSource.Width / FRatio * PW / (W / 1000.0);
     const double h = FSource.Height / FRatio * PH / (H / 1000.0);
-    if (!(w < double(MaxImagePixels) && h < double(MaxImagePixels)))
-      throw ERangeError(strings::SubstrateTooLarge);
+    if (!(w < 2147483647.0 && h < 2147483647.0)) throw ERangeError(strings::SubstrateTooLarge);
     width = roundToInt(w);
     height = roundToInt(h);
   }
-  TPixelBuffer image;
-  Resample(FSource, image, width, height);
-  FImage = std::move(image);
+  if (plainCopy(FSource, width, height)) {
+    width = FSource.Width;
+    height = FSource.Height;
+  }
+  FImageWidth = width;
+  FImageHeight = height;
+  FImageValid = false;
+  FImage = TPixelBuffer();
+  FImageRect = {};
+}
+
+const TPixelBuffer& TSubstrate::Render(const TRect& Visible)
+{
+  const TRect part = within(Visible, FImageWidth, FImageHeight);
+  if (FImageValid && contains(FImageRect, part)) return FImage;
+  // Dropped first: a part too large to resample leaves no stale picture behind.
+  FImageValid = false;
+  FImage = TPixelBuffer();
+  FImageRect = {};
+  ResamplePart(FSource, FImage, FImageWidth, FImageHeight, part);
+  FImageRect = part;
+  FImageValid = true;
+  return FImage;
 }
 
 } // namespace sonvela

@@ -2,7 +2,7 @@
 # Installs from Debian's packages whatever the build, the program and the tests need.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev nlohmann-json3-dev fonts-liberation fontconfig
+      qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev nlohmann-json3-dev fonts-liberation fontconfig
       xvfb xauth poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -437,6 +437,17 @@ void TQtCanvas::SetPixel(int x, int y, TColor color)
   p->fillRect(QRect(x, y, 1, 1), toQColor(color));
 }
 
+void TQtCanvas::DrawPixels(int x, int y, const TPixelBuffer& pixels)
+{
+  QPainter* p = Begin();
+  if (p == nullptr || pixels.Width <= 0 || pixels.Height <= 0) return;
+  // Wrapped, not copied: the painter reads the rows where they are.
+  const QImage image(pixels.Pixels.data(), pixels.Width, pixels.Height, qsizetype(pixels.Width) * 3,
+                     QImage::Format_RGB888);
+  ApplyMode(*p, TPenMode::Copy);
+  p->drawImage(QPoint(x, y), image);
+}
+
 TRect TQtCanvas::ClipRect() const
 {
   if (FExternal != nullptr) return FExternalClip;

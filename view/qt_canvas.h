@@ -55,6 +55,7 @@ public:
   void TextOut(int x, int y, const std::string& text) override;
   TTextSize TextExtent(const std::string& text) override;
   void SetPixel(int x, int y, TColor color) override;
+  void DrawPixels(int x, int y, const TPixelBuffer& pixels) override;
   // The clip in paint-box coordinates: the part of the paint box the image shows, narrowed
   // by SetClip.
   TRect ClipRect() const override;

@@ -78,6 +78,7 @@ void TDrawConstCNTX::Paint()
   PassDown();
   // A deleted last section leaves nothing to paint but the white background.
   if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+  ConstView->PaintUnderlay();
   TConstruction& c = *CurrentConstruction;
   c.FElements.DrawAll(*ConstView);
   c.FSizes.DrawAll(*ConstView);

@@ -6,6 +6,7 @@
 #include "core/room.h"
 #include "editor/mainform.h"
 #include "editor/sound_form.h"
+#include "editor/substrate_form.h"
 #include "editor/value_form.h"
 #include "editor/start_editor.h"
 #include "editor/tools/actions.h"
@@ -25,9 +26,11 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
 #include "editor_steps.h"
@@ -240,6 +243,68 @@ TEST_F(ToolScreenshots, DimensionTools)
   steps.Start();
   StartEditor(start.Room(), [] { return true; });
   EXPECT_TRUE(steps.Done());
+}
+
+// Tracing over a drawing: a hall plan written by a CAD program's library opened as the
+// underlay at its real size, and the walls traced over it.
+TEST_F(ToolScreenshots, TracingOverADxfPlan)
+{
+  test::TScriptedUi ui;
+  TMainF start;
+  auto& list = dynamic_cast<TConstructionList&>(*start.Room().FSections);
+  list.AddSection("План");
+  auto tool = [](TAction A) { window().Action(A)->trigger(); };
+  // A point of the drawing (millimetres) where the view shows it: the drawing's extents are
+  // stretched over the region.
+  auto at = [](double x, double y) {
+    const TDxf& d = ConstView->FDxf;
+    const TConstParametrs& p = CurrentConstruction->FParametrs;
+    const double fx = (x - d.Min().X) / (double(d.Max().X) - d.Min().X);
+    const double fy = (y - d.Min().Y) / (double(d.Max().Y) - d.Min().Y);
+    return TPoint{int(std::lround(p.FRegion.Left + fx * p.FRegionWidth)),
+                  int(std::lround(p.FRegion.Top + fy * p.FRegionHeight))};
+  };
+
+  step([] {
+    window().showNormal();
+    window().resize(1280, 800);
+  });
+  step([] { window().AutoClick(); });
+  step([this] {
+    steps.InDialog = true;
+    window().findChild<QToolButton*>("AcBase")->click();
+  });
+  ui.modals.push_back([this, &ui](QDialog& d) {
+    steps.InDialog = false;
+    auto& form = dynamic_cast<TSubstrateForm&>(d);
+    ui.files.push_back(QString(SONVELA_SOURCE_DIR) + "/tests/graphic/fixtures/hall_plan.dxf");
+    form.Open()->click();
+    // The drawing is in millimetres: its real size is a hundredth of the proposal.
+    form.txtSubstrateWidth()->setText("24");
+    form.txtSubstrateHeight()->setText("30,97");
+    save(d, "underlay-dialog");
+    form.okBtn()->click();
+    return d.result();
+  });
+  shot("underlay-dxf");
+  step([&] { tool(TAction::AcEditConst); });
+  step([&] { tool(TAction::AcInputPolyline); });
+  // The left wall, the bowed rear wall in three straight pieces, the right wall.
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 15000.0}, {6000.0, 18500.0}, {12000.0, 19970.0},
+                      {18000.0, 18500.0}, {24000.0, 15000.0}})
+    step([=] { clickAt(at(x, y)); });
+  step([=] { clickAt(at(24000, 0)); });
+  step([=] {
+    send(QEvent::MouseButtonPress, at(24000, 0), Qt::RightButton);
+    send(QEvent::MouseButtonRelease, at(24000, 0), Qt::RightButton);
+  });
+  step([=] { moveTo(at(12000, -8000)); });
+  shot("underlay-dxf-traced");
+  step([] { window().close(); });
+  steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_TRUE(steps.Done());
+  EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join("|").toStdString();
 }
 
 } // namespace

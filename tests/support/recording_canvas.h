@@ -8,13 +8,15 @@
 namespace sonvela::testing {
 
 struct TRecordedOp {
-  std::string Kind;  // "Line", "Polyline", "Polygon", "Rectangle", "FillRect", "Ellipse", "Arc", "TextOut", "Pixel"
+  std::string Kind;  // "Line", "Polyline", "Polygon", "Rectangle", "FillRect", "Ellipse", "Arc", "TextOut", "Pixel",
+                     // "Pixels"
   std::vector<TPoint> Points;  // Line: a, b; Rectangle/Ellipse/FillRect: top-left, bottom-right; Arc: box corners, start, end
   std::string Text;
   TPen Pen;
   TBrush Brush;
   TFont Font;
   TColor PixelColor = 0;
+  TPixelBuffer Pixels;  // DrawPixels: the picture; Points holds its top-left and bottom-right corners
 };
 
 class TRecordingCanvas : public TCanvas {
@@ -49,6 +51,11 @@ public:
     Add("Pixel", {{x, y}});
     Ops.back().PixelColor = color;
   }
+  void DrawPixels(int x, int y, const TPixelBuffer& pixels) override
+  {
+    Add("Pixels", {{x, y}, {x + pixels.Width, y + pixels.Height}});
+    Ops.back().Pixels = pixels;
+  }
   TRect ClipRect() const override { return Clip; }
 
   std::vector<TRecordedOp> OfKind(const std::string& kind) const
@@ -62,7 +69,7 @@ public:
 private:
   void Add(const char* kind, std::vector<TPoint> pts)
   {
-    Ops.push_back({kind, std::move(pts), {}, Pen, Brush, Font, 0});
+    Ops.push_back({kind, std::move(pts), {}, Pen, Brush, Font, 0, {}});
   }
 };
 

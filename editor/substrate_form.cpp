@@ -1,0 +1,310 @@
+// The underlay dialog.
+#include "editor/substrate_form.h"
+
+#include "core/errors.h"
+#include "core/numeric.h"
+#include "editor/strings.h"
+#include "editor/tools/shell.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/resample.h"
+#include "ui/numreaders.h"
+#include "ui/uihooks.h"
+#include "view/qt_canvas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace sonvela {
+
+namespace {
+
+QString u8(const char* s)
+{
+  return QString::fromUtf8(s);
+}
+
+// Bounds of the underlay's real size, in section units: a region of that size still fits
+// the 32-bit model units.
+constexpr double SizeMin = 0.001;
+constexpr double SizeMax = 2000000;
+
+// The largest drawing preview; the drawing keeps its proportions within it.
+constexpr int PreviewWidth = 420;
+constexpr int PreviewHeight = 340;
+
+TColor colorOf(const QColor& c)
+{
+  return TColor(c.red()) | TColor(c.green()) << 8 | TColor(c.blue()) << 16;
+}
+
+// The DXF pens in the colours of the user's palette.
+void useSystemColors(TDxf& Dxf)
+{
+  const QPalette palette = QApplication::palette();
+  Dxf.SetSystemColors(colorOf(palette.color(QPalette::WindowText)), colorOf(palette.color(QPalette::Highlight)));
+}
+
+// The drawing fitted into the preview's size, on white.
+QImage dxfPreview(const TDxf& Dxf)
+{
+  const double dx = std::abs(double(Dxf.Max().X) - Dxf.Min().X), dy = std::abs(double(Dxf.Max().Y) - Dxf.Min().Y);
+  int w = PreviewWidth, h = PreviewHeight;
+  if (dx > 0 && dy > 0) {
+    if (dx / dy >= double(PreviewWidth) / PreviewHeight)
+      h = std::max(1, int(std::lround(PreviewWidth * dy / dx)));
+    else
+      w = std::max(1, int(std::lround(PreviewHeight * dx / dy)));
+  }
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TQtCanvas canvas(&image);
+  Dxf.Draw(canvas, {0, 0, w, h});
+  canvas.End();
+  return image;
+}
+
+} // namespace
+
+void FitToRegion(double w, double h, double Wu, double Hu, double& Width, double& Height)
+{
+  // A picture or region without size has no proportions: the region is proposed.
+  if (w <= 0 || h <= 0 || Hu <= 0) {
+    Width = Wu;
+    Height = Hu;
+    return;
+  }
+  if (w / h >= Wu / Hu) {
+    Width = Wu;
+    Height = h * Wu / w;
+  } else {
+    Width = w * Hu / h;
+    Height = Hu;
+  }
+}
+
+TPixelBuffer pixelBufferOf(const QImage& Picture)
+{
+  const QImage rgb = Picture.convertToFormat(QImage::Format_RGB888);
+  TPixelBuffer b(rgb.width(), rgb.height());
+  // QImage pads its rows to four bytes; the buffer has none.
+  for (int y = 0; y < b.Height; ++y) std::memcpy(b.Pixel(0, y), rgb.constScanLine(y), std::size_t(b.Width) * 3);
+  return b;
+}
+
+TSubstrateForm::TSubstrateForm(TConstView& View, QWidget* Parent) : QDialog(Parent), FView(View)
+{
+  setWindowTitle(u8(edstr::SubstrateCaption));
+  useSystemColors(FDxf);
+
+  FScrollBox = new QScrollArea(this);
+  FScrollBox->setObjectName("ScrollBox");
+  FScrollBox->setMinimumSize(PreviewWidth + 24, PreviewHeight + 24);
+  FScrollBox->setAlignment(Qt::AlignCenter);
+  FSubstrateImage = new QLabel;
+  FSubstrateImage->setObjectName("SubstrateImage");
+  // The image sizes itself to the picture; the scroll box shows the part that fits.
+  FScrollBox->setWidget(FSubstrateImage);
+  FScrollBox->setWidgetResizable(false);
+
+  auto* explanation = new QLabel(u8(edstr::SubstrateExplanation), this);
+  explanation->setWordWrap(true);
+  FOpen = new QPushButton(u8(edstr::SubstrateOpen), this);
+  FOpen->setObjectName("Open");
+  FtxtSubstrateWidth = new QLineEdit(u8(edstr::SubstrateWidthInitial), this);
+  FtxtSubstrateWidth->setObjectName("txtSubstrateWidth");
+  FtxtSubstrateHeight = new QLineEdit(u8(edstr::SubstrateHeightInitial), this);
+  FtxtSubstrateHeight->setObjectName("txtSubstrateHeight");
+  FtxtWidth = new QLineEdit(this);
+  FtxtWidth->setObjectName("txtWidth");
+  FtxtWidth->setReadOnly(true);
+  FtxtHeight = new QLineEdit(this);
+  FtxtHeight->setObjectName("txtHeight");
+  FtxtHeight->setReadOnly(true);
+  FchkResizeTerr = new QCheckBox(u8(edstr::SubstrateResize), this);
+  FchkResizeTerr->setObjectName("chkResizeTerr");
+  FokBtn = new QPushButton(u8(edstr::SubstrateOk), this);
+  FokBtn->setObjectName("okBtn");
+  FokBtn->setDefault(true);
+  FCancel = new QPushButton(u8(edstr::SubstrateCancel), this);
+  FCancel->setObjectName("CancelButton");
+
+  auto* sizes = new QGridLayout;
+  sizes->addWidget(new QLabel(u8(edstr::SubstrateWidth), this), 0, 0);
+  sizes->addWidget(FtxtSubstrateWidth, 0, 1);
+  sizes->addWidget(new QLabel(u8(edstr::SubstrateHeight), this), 1, 0);
+  sizes->addWidget(FtxtSubstrateHeight, 1, 1);
+
+  auto* region = new QGroupBox(u8(edstr::SubstrateRegion), this);
+  auto* regionGrid = new QGridLayout(region);
+  regionGrid->addWidget(new QLabel(u8(edstr::SubstrateRegionWidth), region), 0, 0);
+  regionGrid->addWidget(FtxtWidth, 0, 1);
+  regionGrid->addWidget(new QLabel(u8(edstr::SubstrateRegionHeight), region), 1, 0);
+  regionGrid->addWidget(FtxtHeight, 1, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(FokBtn);
+  buttons->addWidget(FCancel);
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(explanation);
+  side->addWidget(FOpen, 0, Qt::AlignLeft);
+  side->addLayout(sizes);
+  side->addWidget(region);
+  side->addStretch(1);
+  explanation->setMaximumWidth(320);
+
+  // The long check box text runs under both columns.
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(FScrollBox, 1);
+  columns->addLayout(side);
+  auto* top = new QVBoxLayout(this);
+  top->addLayout(columns, 1);
+  top->addWidget(FchkResizeTerr);
+  top->addLayout(buttons);
+
+  connect(FOpen, &QPushButton::clicked, this, [this] { guarded(this, [this] { OpenClick(); }); });
+  connect(FokBtn, &QPushButton::clicked, this, [this] { guarded(this, [this] { OkClick(); }); });
+  connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // The region as it is now, proposed as the underlay's size until a file says otherwise.
+  if (CurrentConstruction != nullptr) {
+    const TConstParametrs& p = CurrentConstruction->FParametrs;
+    FtxtWidth->setText(formatFixed(p.FRegionWidth / 1000.0, 2));
+    FtxtHeight->setText(formatFixed(p.FRegionHeight / 1000.0, 2));
+    FtxtSubstrateWidth->setText(FtxtWidth->text());
+    FtxtSubstrateHeight->setText(FtxtHeight->text());
+  }
+}
+
+void TSubstrateForm::OpenClick()
+{
+  const QString name = uiHooks().fileName(this, false, QString(), u8(edstr::SubstrateFilter), QString());
+  if (name.isEmpty()) return;
+  const QString ext = QFileInfo(name).suffix().toLower();
+  if (ext == "bmp" || ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "tif" || ext == "tiff")
+    OpenPicture(name);
+  else if (ext == "dxf")
+    OpenDxf(name);
+  else
+    showMessage(this, u8(edstr::SubstrateUnsupported), TMessageKind::Error);
+}
+
+void TSubstrateForm::OpenPicture(const QString& FileName)
+{
+  // Read into a picture of its own: a file that fails leaves the choice made before.
+  QImageReader reader(FileName);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && std::int64_t(size.width()) * size.height() > TSubstrate::MaxImagePixels) {
+    showMessage(this, u8(edstr::SubstratePictureTooLarge).arg(FileName).arg(size.width()).arg(size.height()),
+                TMessageKind::Error);
+    return;
+  }
+  // The picture is bounded above; Qt's own limit would refuse a large scan before that.
+  reader.setAllocationLimit(int(TSubstrate::MaxImagePixels * 4 / (1024 * 1024)) + 1);
+  QImage picture = reader.read();
+  if (picture.isNull()) {
+    showMessage(this, u8(edstr::SubstrateBadPicture).arg(FileName, reader.errorString()), TMessageKind::Error);
+    return;
+  }
+  if (std::int64_t(picture.width()) * picture.height() > TSubstrate::MaxImagePixels) {
+    showMessage(this, u8(edstr::SubstratePictureTooLarge).arg(FileName).arg(picture.width()).arg(picture.height()),
+                TMessageKind::Error);
+    return;
+  }
+  FPicture = picture.convertToFormat(QImage::Format_RGB888);
+  FIsDxf = false;
+  FSubstrateImage->setPixmap(QPixmap::fromImage(FPicture));
+  FSubstrateImage->adjustSize();
+
+  double wu = 0, hu = 0;
+  if (CurrentConstruction != nullptr) {
+    const TConstParametrs& p = CurrentConstruction->FParametrs;
+    wu = p.FRegionWidth / 1000.0;
+    hu = p.FRegionHeight / 1000.0;
+  }
+  double width = 0, height = 0;
+  FitToRegion(FPicture.width(), FPicture.height(), wu, hu, width, height);
+  FtxtSubstrateWidth->setText(formatShortest(width));
+  FtxtSubstrateHeight->setText(formatShortest(height));
+}
+
+void TSubstrateForm::OpenDxf(const QString& FileName)
+{
+  TDxf dxf;
+  useSystemColors(dxf);
+  try {
+    dxf.LoadFromFile(std::filesystem::path(QFile::encodeName(FileName).toStdString()));
+  } catch (const std::exception& e) {
+    showMessage(this, u8(edstr::SubstrateBadDxf).arg(FileName, QString::fromUtf8(e.what())), TMessageKind::Error);
+    return;
+  }
+  FDxf.Assign(dxf);
+  FIsDxf = true;
+  FtxtSubstrateWidth->setText(formatFixed((double(FDxf.Max().X) - FDxf.Min().X) / 10, 2));
+  FtxtSubstrateHeight->setText(formatFixed((double(FDxf.Max().Y) - FDxf.Min().Y) / 10, 2));
+  FchkResizeTerr->setChecked(true);
+  FSubstrateImage->setPixmap(QPixmap::fromImage(dxfPreview(FDxf)));
+  FSubstrateImage->adjustSize();
+}
+
+void TSubstrateForm::OkClick()
+{
+  if (FtxtSubstrateWidth->text().trimmed().isEmpty() || FtxtSubstrateHeight->text().trimmed().isEmpty()) {
+    showMessage(this, u8(edstr::SubstrateSizeMissing), TMessageKind::Warning);
+    return;
+  }
+  // Each reader abandons the command with its message; the dialog stays open.
+  const double width = ReadFloat(FtxtSubstrateWidth->text(), edstr::SubstrateWidthName, SizeMin, SizeMax, this);
+  const double height = ReadFloat(FtxtSubstrateHeight->text(), edstr::SubstrateHeightName, SizeMin, SizeMax, this);
+  if (!FIsDxf) FRatio = (double(FPicture.width()) + FPicture.height()) / (width + height);
+  if (FchkResizeTerr->isChecked() && CurrentConstruction != nullptr) {
+    const std::int32_t w = roundToInt(width * 1000), h = roundToInt(height * 1000);
+    CurrentConstruction->FParametrs.SetRegionSize(w, h, FView.FGridStep);
+    ProjectChanged = true;
+  }
+  accept();
+}
+
+bool ShowSubstrateDialog(TConstView& View, QWidget* Parent)
+{
+  TSubstrateForm form(View, Parent);
+  if (runModal(form) != QDialog::Accepted) return false;
+  if (form.FIsDxf) {
+    useSystemColors(View.FDxf);
+    View.FDxf.Assign(form.FDxf);
+    View.FDxfShown = true;
+  } else {
+    // Rendered apart first: a rendering refused for its size leaves the underlay as it was.
+    TSubstrate substrate;
+    substrate.FSource = pixelBufferOf(form.FPicture);
+    substrate.FRatio = form.FRatio;
+    if (substrate.IsSet() && CurrentConstruction != nullptr) {
+      const TConstParametrs& p = CurrentConstruction->FParametrs;
+      substrate.Rescale(p.FRegionWidth, p.FRegionHeight, View.FPixelWidth, View.FPixelHeight);
+    }
+    View.FSubstrate = std::move(substrate);
+  }
+  return true;
+}
+
+} // namespace sonvela
