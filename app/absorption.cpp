@@ -2,8 +2,11 @@
 #include "app/absorption.h"
 
 #include "app/alphabase.h"
+#include "app/reverb_chart.h"
+#include "app/solver_form.h"
 #include "app/strings.h"
 #include "core/room.h"
+#include "core/solver.h"
 #include "core/surfaces.h"
 #include "ui/help.h"
 #include "ui/numreaders.h"
@@ -100,7 +103,7 @@ TForm2::TForm2(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(room)
 
   // Page "Результаты расчета".
   auto* results = new QWidget;
-  auto* rl = new QGridLayout(results);
+  auto* rl = new QGridLayout;
   const char* heads[3] = {appstr::ColFrequency, appstr::ColEquivArea, appstr::ColAverage};
   for (int c = 0; c < 3; ++c) {
     auto* h = new QLabel(u8(heads[c]), results);
@@ -123,6 +126,11 @@ TForm2::TForm2(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(room)
   rl->addWidget(areaCaption, 7, 0, 1, 2, Qt::AlignRight);
   rl->addWidget(FArea, 7, 2);
   rl->setRowStretch(8, 1);
+  // Beside the numbers, the times they give against the norm.
+  FChart = new TReverbChart(results);
+  auto* resultsLayout = new QHBoxLayout(results);
+  resultsLayout->addLayout(rl);
+  resultsLayout->addWidget(FChart, 1);
 
   FPages = new QTabWidget(this);
   FPages->addTab(input, u8(appstr::PageInput));
@@ -130,7 +138,9 @@ TForm2::TForm2(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(room)
 
   auto* close = new QPushButton(u8(appstr::Close), this);
   auto* help = new QPushButton(u8(appstr::Help), this);
+  auto* solver = new QPushButton(u8(appstr::SolverButton), this);
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(solver);
   bottom->addStretch(1);
   bottom->addWidget(close);
   bottom->addWidget(help);
@@ -139,13 +149,14 @@ TForm2::TForm2(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(room)
   layout->addWidget(formula);
   layout->addWidget(FPages, 1);
   layout->addLayout(bottom);
-  resize(720, 420);
+  resize(1000, 440);
 
   connect(add, &QPushButton::clicked, this, [this] { guarded(this, [this] { AddEntry(); }); });
   connect(del, &QPushButton::clicked, this, [this] { guarded(this, [this] { DeleteEntry(); }); });
   connect(change, &QPushButton::clicked, this, [this] { guarded(this, [this] { ChangeClick(); }); });
   connect(close, &QPushButton::clicked, this, [this] { guarded(this, [this] { CloseClick(); }); });
   connect(help, &QPushButton::clicked, this, &TForm2::HelpClick);
+  connect(solver, &QPushButton::clicked, this, [this] { guarded(this, [this] { SolverClick(); }); });
   connect(FPages, &QTabWidget::currentChanged, this, [this] { guarded(this, [this] { ShowResults(); }); });
   connect(FPovList, &QListWidget::itemClicked, this, [this] { PovListClick(); });
 }
@@ -321,6 +332,26 @@ void TForm2::ShowResults()
     FAvg[i]->setText(formatFixed(FRoom.FAlpha[i], 6));
   }
   FArea->setText(formatFixed(FRoom.FEnclosingArea, 6));
+  // The check on these averages, in a scratch record: the project's own results stay those
+  // of its last run of the check.
+  TRoom check;
+  checkWithAlpha(FRoom, FRoom.FAlpha, check);
+  FChart->setData(report::reverbChartData(check));
+}
+
+void TForm2::SolverClick()
+{
+  TSolverForm form(FRoom, this);
+  if (runModal(form) != QDialog::Accepted) return;
+  // The list with the new entry shown, and the results with its effect.
+  FillList();
+  const int last = FPovList->count() - 1;
+  if (last >= 0) {
+    FPovList->setCurrentRow(last);
+    FCurrent = FRoom.FSurfaces->Items(last);
+    ShowEntry();
+  }
+  ShowResults();
 }
 
 void TForm2::CloseClick()

@@ -12,6 +12,7 @@ class QTabWidget;
 namespace sonvela {
 
 class TPovPoglot;
+class TReverbChart;
 class TRoom;
 
 class TForm2 : public QDialog {
@@ -29,6 +30,8 @@ public:
   void DeleteEntry();
   void ChangeClick();
   void ShowResults();
+  // "Подбор материала...": the solver's dialog; an entry it adds is shown at once.
+  void SolverClick();
   void CloseClick();
   void HelpClick();
   // Selecting a name in the list.
@@ -46,6 +49,7 @@ public:
   QString EquivText(int band) const;
   QString AverageText(int band) const;
   QString AreaText() const;
+  TReverbChart* Chart() const { return FChart; }
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -69,6 +73,7 @@ private:
   std::array<QLabel*, 6> FEkv{};
   std::array<QLabel*, 6> FAvg{};
   QLabel* FArea;
+  TReverbChart* FChart;
 };
 
 } // namespace sonvela

@@ -4,6 +4,7 @@
 #include "app/about.h"
 #include "app/absorption.h"
 #include "app/calculators.h"
+#include "app/reverb_chart.h"
 #include "app/strings.h"
 #include "core/check_inputs.h"
 #include "core/room.h"
@@ -230,11 +231,14 @@ TGabaritCalcForm::TGabaritCalcForm(TRoom& room, std::function<bool()> saveProjec
   FFrame->FRoom = &room;
   auto* close = new QPushButton(u8(appstr::Close), this);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  FChart = new TReverbChart(this);
+  FChart->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(menu);
   layout->addWidget(tools);
   layout->addWidget(FFrame);
+  layout->addWidget(FChart);
   layout->addWidget(close, 0, Qt::AlignRight);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -249,6 +253,9 @@ void TGabaritCalcForm::BtnCalcClick()
   FFrame->FRoom->FSaved = false;
   FFrame->ReadFields();
   FFrame->FRoom->Calculate();
+  // The chart first, so that it stands beside the report's preview.
+  FChart->setData(report::reverbChartData(*FFrame->FRoom));
+  FChart->show();
   checkReportRunner()(this, *FFrame->FRoom);
 }
 

@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace sonvela {
 
+class TReverbChart;
 class TRoom;
 
 // The input frame: one edit per input of the check, the calculators' buttons and the
@@ -68,6 +69,8 @@ public:
   TGabaritCalcForm(TRoom& room, std::function<bool()> saveProject, QWidget* parent = nullptr);
 
   TFrame1* Frame() const { return FFrame; }
+  // T per band against the norm, hidden until the first calculation.
+  TReverbChart* Chart() const { return FChart; }
 
   void BtnCalcClick();
   void SaveClick();
@@ -77,6 +80,7 @@ public:
 
 private:
   TFrame1* FFrame;
+  TReverbChart* FChart;
   std::function<bool()> FSaveProject;
 };
 

@@ -161,4 +161,29 @@ inline constexpr const char* NewPiecePrompt = "Введите название �
 inline constexpr const char* NewMaterialCaption = "Материал";
 inline constexpr const char* NewMaterialPrompt = "Введите название нового материала";
 
+// The absorber solver ("Подбор материала...") of the absorption window.
+inline constexpr const char* SolverButton = "Подбор материала...";
+inline constexpr const char* SolverCaption = "Подбор материала";
+inline constexpr const char* SolverIntro =
+    "Количество материала или штучных звукопоглотителей, при котором время реверберации на 500 и 1000 Гц ближе всего к оптимальному";
+inline constexpr const char* SolverKind = "Что добавить:";
+inline constexpr const char* SolverMaterial = "Материал:";
+inline constexpr const char* SolverCovers = "Закрывает поверхность:";
+inline constexpr const char* SolverCoversNone = "(не закрывает, добавляется)";
+inline constexpr const char* SolverArea = "Площадь, м кв:";
+inline constexpr const char* SolverCount = "Количество, шт:";
+inline constexpr const char* SolverColBand = "Частота (Гц)";
+inline constexpr const char* SolverColTime = "Время реверберации, с";
+inline constexpr const char* SolverColVerdict = "Оценка";
+inline constexpr const char* SolverReached = "Время реверберации на 500 и 1000 Гц укладывается в допустимые пределы.";
+// %1 the departure from T_опт in percent.
+inline constexpr const char* SolverNotReached =
+    "Ни при каком количестве время реверберации на 500 и 1000 Гц не укладывается в допустимые пределы: "
+    "наилучшее количество отличается от оптимального на %1 %.";
+inline constexpr const char* SolverNoTime =
+    "Ни при каком количестве время реверберации на 500 и 1000 Гц не определено.";
+inline constexpr const char* SolverEmptyBase = "В базе нет материалов этого вида";
+inline constexpr const char* SolverApply = "Добавить в проект";
+inline constexpr const char* SolverZero = "Добавлять нечего: наилучшее количество равно нулю";
+
 } // namespace sonvela::appstr

@@ -1,6 +1,7 @@
 // The hall project record, its norms and the space-planning and reverberation check.
 #include "core/room.h"
 
+#include "core/norm_curves.h"
 #include "core/strings.h"
 
 #include <algorithm>
@@ -23,15 +24,32 @@ constexpr THallNorm HallNorms[HallTypeCount] = {
   {4, 6, 48, 50, -0.5, 1.0, -1.0, 0.0},
 };
 
-// Provisional reading of figure 6: five straight lines in lg V over 100..100 000 m³.
-constexpr TOptimalReverbTable DefaultReverbTable = {
-  {{{0.50, 0.00}, {0.50, -0.20}, {0.40, -0.15}, {0.36, -0.10}, {0.30, -0.05}}},
-  {4, 3, 2, 2, 1, 0, 3, 3},
-  100,
-  100000,
-};
+// The compiled-in curves as straight lines through the first and last point of each (exact
+// for the provisional table, whose curves are straight in lg V).
+TOptimalReverbTable lineFormOf(const TNormCurves& curves)
+{
+  TOptimalReverbTable t{};
+  t.VolumeMin = 1e300;
+  t.VolumeMax = 0;
+  const std::size_t n = std::min(curves.Curves.size(), t.Curves.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& pts = curves.Curves[i].Points;
+    const double x0 = std::log10(pts.front().Volume), x1 = std::log10(pts.back().Volume);
+    const double a = x1 > x0 ? (pts.back().Time - pts.front().Time) / (x1 - x0) : 0;
+    t.Curves[i] = {a, pts.front().Time - a * x0};
+    t.VolumeMin = std::min(t.VolumeMin, pts.front().Volume);
+    t.VolumeMax = std::max(t.VolumeMax, pts.back().Volume);
+  }
+  for (int h = 0; h < HallTypeCount; ++h)
+    for (std::size_t i = 0; i < n; ++i)
+      if (curves.Curves[i].Number == curves.CurveOfHallType[static_cast<std::size_t>(h)]) t.CurveOfHallType[h] = static_cast<int>(i);
+  return t;
+}
 
-TOptimalReverbTable gReverbTable = DefaultReverbTable;
+static_assert(std::tuple_size_v<decltype(TNormCurves::CurveOfHallType)> == HallTypeCount);
+
+// A replacement of the compiled-in curves, when one is set.
+std::optional<TOptimalReverbTable> gReverbTable;
 
 bool validType(int t) { return t >= 0 && t < HallTypeCount; }
 
@@ -68,14 +86,23 @@ const char* hallTypeText(int hallType) { return validType(hallType) ? str::HallT
 const char* volumePerSeatNormText(int hallType) { return validType(hallType) ? str::VolumePerSeatNorms[hallType] : ""; }
 const char* maxLengthNormText(int hallType) { return validType(hallType) ? str::MaxLengthNorms[hallType] : ""; }
 
-const TOptimalReverbTable& defaultOptimalReverbTable() { return DefaultReverbTable; }
-const TOptimalReverbTable& optimalReverbTable() { return gReverbTable; }
-void setOptimalReverbTable(const TOptimalReverbTable& table) { gReverbTable = table; }
+const TOptimalReverbTable& defaultOptimalReverbTable()
+{
+  static const TOptimalReverbTable table = lineFormOf(normCurves());
+  return table;
+}
+const TOptimalReverbTable& optimalReverbTable() { return gReverbTable ? *gReverbTable : defaultOptimalReverbTable(); }
+void setOptimalReverbTable(const TOptimalReverbTable& table)
+{
+  if (table == defaultOptimalReverbTable()) gReverbTable.reset();
+  else gReverbTable = table;
+}
 
 double optimalReverbTime(int hallType, double volume)
 {
   if (!validType(hallType)) return 0;
-  const TOptimalReverbTable& t = gReverbTable;
+  if (!gReverbTable) return optimalReverb(hallType, volume).Time;
+  const TOptimalReverbTable& t = *gReverbTable;
   const auto& curve = t.Curves.at(static_cast<std::size_t>(t.CurveOfHallType[hallType]));
   const double v = std::clamp(volume, t.VolumeMin, t.VolumeMax);
   return curve.A * std::log10(v) + curve.B;

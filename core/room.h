@@ -33,14 +33,20 @@ const char* hallTypeText(int hallType);
 const char* volumePerSeatNormText(int hallType);
 const char* maxLengthNormText(int hallType);
 
-// The optimal reverberation time of figure 6 of SNiP 23-03-2003, kept as data: a family of
-// curves T = A·lg V + B over a clamped volume range, and the curve each hall type follows.
-// A finer digitisation of the figure replaces the table (setOptimalReverbTable), not code.
+// The optimal reverberation time of figure 6 of SNiP 23-03-2003 comes from the norm's curves
+// compiled in from resources/norm_curves.tsv (core/norm_curves.h). A table of straight lines
+// T = A·lg V + B over a clamped volume range can still replace them (setOptimalReverbTable);
+// the default table is the compiled-in curves seen as such lines (first and last point of
+// each), and setting it back returns to the curves themselves.
 struct TOptimalReverbTable {
-  struct TCurve { double A, B; };
+  struct TCurve {
+    double A, B;
+    bool operator==(const TCurve&) const = default;
+  };
   std::array<TCurve, 5> Curves;
   std::array<int, HallTypeCount> CurveOfHallType;  // index into Curves
   double VolumeMin, VolumeMax;                     // V is clamped into this range, m³
+  bool operator==(const TOptimalReverbTable&) const = default;
 };
 const TOptimalReverbTable& defaultOptimalReverbTable();
 const TOptimalReverbTable& optimalReverbTable();

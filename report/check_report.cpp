@@ -2,10 +2,12 @@
 #include "report/check_report.h"
 
 #include "core/errors.h"
+#include "core/norm_curves.h"
 #include "core/room.h"
 #include "core/surfaces.h"
 #include "report/formula.h"
 #include "report/preview.h"
+#include "report/reverb_chart.h"
 #include "report/strings.h"
 
 
@@ -38,6 +40,7 @@ constexpr double HeaderHeight = 18;
 constexpr double TitleBlockHeight = mm(15), TitleBlockWidth = mm(185);
 const double DataWidth = A4Portrait.width() - FrameLeft - FrameMargin - 2 * Inset;
 constexpr double ItemGap = 4;
+const double ChartHeight = mm(100);
 
 
 
@@ -529,7 +532,38 @@ TReport makeCheckReportTemplate()
         .finish(0);
     r.Bands.push_back(b);
   }
+  {
+    // After the conclusion: the times against the norm's corridor, and where T_опт comes
+    // from. The picture's drawing is set for each run (it paints that run's results).
+    TBand b = band(QStringLiteral("MasterDataChart"));
+    TBandBuilder(b)
+        .row(8)
+        .text(QStringLiteral("MemoChartTitle"), qs(str::chart::SectionTitle), rest).row()
+        .text(QStringLiteral("MemoChartCurve"), QStringLiteral("[ToptCurveStr]"), rest)
+        .finish(4);
+    TPicture chart;
+    chart.Name = QStringLiteral("PictureChart");
+    chart.Rect = QRectF(0, b.Height, DataWidth, ChartHeight);
+    b.add(std::move(chart));
+    b.Height += ChartHeight + 4;
+    r.Bands.push_back(b);
+  }
   return r;
+}
+
+QString optimalTimeSourceText(const TRoom& room)
+{
+  const TOptimalReverb o = optimalReverb(room.FHallType, room.FVolume);
+  if (o.Curve == 0) return {};
+  QString text = qs(str::chart::CurveOfType).arg(o.Curve).arg(qs(hallTypeText(room.FHallType)));
+  if (o.Extrapolated) {
+    for (const TNormCurve& c : normCurves().Curves)
+      if (c.Number == o.Curve)
+        text += QLatin1Char(' ') + qs(str::chart::Extrapolated)
+                                      .arg(QString::number(c.Points.front().Volume, 'f', 0),
+                                           QString::number(c.Points.back().Volume, 'f', 0));
+  }
+  return text;
 }
 
 // --- builder -------------------------------------------------------------------------
@@ -627,6 +661,12 @@ auto TReportModule::withBuilder(F&& f)
   TReportBuilder builder(*FRoom, FrSonvela);
   builder.FDecimalSeparator = decimalSeparator();
   FVariables = checkReportVariables(*FRoom, builder.FDecimalSeparator);
+  FVariables["ToptCurveStr"] = optimalTimeSourceText(*FRoom).toStdString();
+  if (auto* chart = std::get_if<TPicture>(FrSonvela.findObject(QStringLiteral("PictureChart")))) {
+    // By value: the preview paints the pages after the run has let go of the project.
+    chart->Draw = [data = reverbChartData(*FRoom), sep = QString::fromStdString(builder.FDecimalSeparator)](
+                      QPainter& p, const QRectF& r) { paintReverbChart(p, r, data, sep); };
+  }
   builder.FillTables();
   ReportBuilder = &builder;
   return f(builder);

@@ -26,6 +26,10 @@ using TReportTable = std::vector<TReportRecord>;
 // and the title block for the page size and hides the "Объект:" line of a nameless project.
 TReport makeCheckReportTemplate();
 
+// Where the report's T_опт comes from: the norm's curve of the hall type, and a note when
+// the hall's volume lies beyond the curve's points. Empty for a type outside 0..7.
+QString optimalTimeSourceText(const TRoom& room);
+
 // Feeds one run of the check report: the project's surface and piece absorber tables and
 // the row that the table bands print.
 class TReportBuilder {

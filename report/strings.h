@@ -112,6 +112,22 @@ inline constexpr const char* Conclusion = "Заключение:";
 inline constexpr const char* Results = "[Res132]\n[Res133a]\n[Res133]\n";
 } // namespace check
 
+// The reverberation chart (windows and the extra section of the check report).
+namespace chart {
+inline constexpr const char* AxisFrequency = "Частота, Гц";
+inline constexpr const char* AxisTime = "Время реверберации, с";
+inline constexpr const char* LegendTime = "Время реверберации зала T";
+inline constexpr const char* LegendOutside = "вне допустимых пределов";
+inline constexpr const char* LegendOptimal = "Оптимальное время Tопт";
+inline constexpr const char* LegendCorridor = "Допустимые пределы";
+inline constexpr const char* Undefined = "не определено";
+inline constexpr const char* SectionTitle = "5. Частотная характеристика времени реверберации зала в сравнении с оптимальной:";
+// %1 the curve's number, %2 the hall type.
+inline constexpr const char* CurveOfType = "Оптимальное время реверберации определено по кривой %1 рисунка 6 СНиП 23-03-2003 (тип зала: %2).";
+// %1 and %2 the ends of the curve's volume range.
+inline constexpr const char* Extrapolated = "Объем зала лежит вне пределов кривой (%1–%2 м³): значение Tопт экстраполировано (принято значение на краю кривой).";
+} // namespace chart
+
 // The geometry sheet of a section. The side captions, the title block's captions, its
 // "Лист" and the page field are those of the check report.
 namespace geometry {

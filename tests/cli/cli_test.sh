@@ -110,7 +110,7 @@ unreadable_files)
   printf 'garbage\n' >"$tmp/bad.dxf"
   for args in "check $tmp/missing.snv" "check $tmp/bad.snv" "averages $tmp/bad.snv" \
               "resave $tmp/bad.snv $tmp/out.snv" "dxf $tmp/bad.dxf" "reflections $tmp/bad.snv" \
-              "geometry $tmp/bad.snv --out $tmp/out.pdf"; do
+              "geometry $tmp/bad.snv --out $tmp/out.pdf" "solve $tmp/bad.snv --material 1"; do
     # shellcheck disable=SC2086
     "$cli" $args >"$tmp/out" 2>"$tmp/err"
     rc=$?
@@ -118,6 +118,37 @@ unreadable_files)
     grep -q 'Не удается' "$tmp/err" || { cat "$tmp/err"; fail "$args: no Russian message"; }
   done
   [ -e "$tmp/out.snv" ] && fail "resave of a bad file wrote the output"
+  ;;
+base_list)
+  "$cli" base --base "$tests/core/fixtures/base.dat" >"$tmp/out" || fail "exit $?"
+  tr -d ' \n' <"$tmp/out" >"$tmp/flat"
+  has "$tmp/flat" '{"Materials":[{"Id":3,"FullName":"Штукатурка","Coef":[0.02,0.02,0.02,0.02,0.02,0.02]},'
+  has "$tmp/flat" '"Absorbers":[{"Id":3,"FullName":"Кресло","Coef":[0.3,0.3,0.3,0.3,0.3,0.3]}]}'
+  "$cli" base --base "$tmp/missing.dat" >"$tmp/out" 2>"$tmp/err"
+  [ $? -eq 1 ] || fail "a missing base must exit 1"
+  ;;
+solve)
+  # The fixture hall (2500 m³, chamber hall, T_опт 1.209 s) is far too live: A = 60.6 and
+  # 80.6 m² at 500 and 1000 Hz where 286.1 m² is needed. Pieces of 0.3 m² come out whole.
+  hall="$tests/core/fixtures/hall.snv" base="$tests/core/fixtures/base.dat"
+  "$cli" solve "$hall" --absorber 3 --base "$base" | tr -d ' \n' >"$tmp/pieces" || fail "exit $?"
+  has "$tmp/pieces" '{"Amount":722.0,"Reached":true,"ReverbTime":['
+  has "$tmp/pieces" '"ReverbOk":[false,false,true,true,false,false]}'
+  # A material of 0.5 alone would need 451.0 m² at 500 Hz and 411.0 m² at 1000 Hz.
+  "$cli" solve "$hall" --material 9 --base "$base" | tr -d ' \n' >"$tmp/mat" || fail "exit $?"
+  grep -qE '"Amount":4(1[1-9]|[2-4][0-9]|50)\.[0-9]+,"Reached":true' "$tmp/mat" || { cat "$tmp/mat"; fail "amount"; }
+  # Plaster over the first surface only lowers the absorption: nothing helps.
+  "$cli" solve "$hall" --material 3 --covers 0 --base "$base" | tr -d ' \n' >"$tmp/none" || fail "exit $?"
+  has "$tmp/none" '{"Amount":0.0,"Reached":false,'
+  for args in "--material 4" "--absorber 3 --covers 1" "--material 9 --covers 1" "--material 9 --covers 7" \
+              "--material x" "" "--material 9 --absorber 3"; do
+    # shellcheck disable=SC2086
+    "$cli" solve "$hall" --base "$base" $args >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 2 ] || fail "solve $args: exit $rc, expected 2"
+    [ -s "$tmp/out" ] && fail "solve $args: nothing may be printed on stdout"
+    LC_ALL=C grep -q $'[\xd0\xd1]' "$tmp/err" || { cat "$tmp/err"; fail "solve $args: no Russian message"; }
+  done
   ;;
 *) fail "unknown case $case_name" ;;
 esac

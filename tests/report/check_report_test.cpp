@@ -4,9 +4,12 @@
 #include "qt_print.h"
 #include "report/check_report.h"
 #include "report/preview.h"
+#include "report/reverb_chart.h"
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTemporaryDir>
@@ -75,7 +78,7 @@ TEST(CheckReport, BandsInPrintingOrderWithBothTables)
                         "MasterData14", "MasterData15", "MasterData13", "MasterHeader1", "MasterDataPoverhnost",
                         "SurfaceMasterData", "SurfaceMasterData", "SurfaceMasterData", "MasterDataPoints",
                         "PointsMasterData", "PointsMasterData", "MasterData12", "MasterData8", "MasterData10",
-                        "MasterData9", "MasterData16", "ReportSummary1"})
+                        "MasterData9", "MasterData16", "ReportSummary1", "MasterDataChart"})
     expected.push_back(QString::fromLatin1(b));
   EXPECT_EQ(printedBands(p), expected);
   EXPECT_EQ(p.overflowingMemos(), std::vector<QString>{});
@@ -136,6 +139,54 @@ TEST(CheckReport, ReportingAgainStartsTheRowsAfresh)
   // Fewer rows the next time: the tables follow the project, not the last run.
   room->FSurfaces->Delete(0);
   EXPECT_EQ(countOf(printedBands(run()), "SurfaceMasterData"), 2);
+}
+
+TEST(CheckReport, ChartSectionShowsThisRunsTimesAndTheCurve)
+{
+  auto room = makeHall(3, 2);
+  room->Calculate();
+  const TPreparedReport p = prepare(*room);
+  EXPECT_TRUE(hasText(p, QStringLiteral("Оптимальное время реверберации определено по кривой 2 рисунка 6 "
+                                        "СНиП 23-03-2003 (тип зала: ")
+                             + QString::fromUtf8(hallTypeText(4)) + QStringLiteral(").")));
+  EXPECT_FALSE(hasText(p, QStringLiteral("экстраполировано")));
+
+  // The picture paints the chart of this run's results, also after the run let the project go.
+  const TPicture* chart = nullptr;
+  for (const TPreparedObject& o : p.page(p.pageCount() - 1).Objects)
+    if (const auto* pic = std::get_if<TPicture>(&o.Object); pic && pic->Name == QLatin1String("PictureChart")) chart = pic;
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(chart->Draw);
+  const QRectF r(QPointF(0, 0), chart->Rect.size());
+  QImage printed(r.size().toSize(), QImage::Format_RGB32), expected(printed.size(), QImage::Format_RGB32);
+  printed.fill(Qt::white);
+  expected.fill(Qt::white);
+  {
+    QPainter a(&printed), b(&expected);
+    chart->Draw(a, r);
+    paintReverbChart(b, r, reverbChartData(*room), QStringLiteral(","));
+  }
+  EXPECT_EQ(printed, expected);
+  room->FAlpha[2] = 0.5;
+  room->Calculate();
+  QImage other(printed.size(), QImage::Format_RGB32);
+  other.fill(Qt::white);
+  {
+    QPainter c(&other);
+    paintReverbChart(c, r, reverbChartData(*room), QStringLiteral(","));
+  }
+  EXPECT_NE(printed, other) << "the picture follows the results";
+
+  // A hall larger than the curve's last point: the report says T_опт is extrapolated.
+  room->FVolume = 200000;
+  room->Calculate();
+  const auto texts = allTexts(prepare(*room));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       QStringLiteral("Оптимальное время реверберации определено по кривой 2 рисунка 6 СНиП 23-03-2003 "
+                                      "(тип зала: ") + QString::fromUtf8(hallTypeText(4)) +
+                         QStringLiteral("). Объем зала лежит вне пределов кривой (100–100000 м³): значение Tопт "
+                                        "экстраполировано (принято значение на краю кривой).")),
+            1);
 }
 
 TEST(CheckReport, NamelessProjectHidesTheObjectLine)

@@ -1,0 +1,82 @@
+// sonvela-cli base: the materials and piece absorbers of a materials base, as JSON.
+#include "cli/base_file.h"
+#include "cli/command.h"
+#include "cli/strings.h"
+#include "core/errors.h"
+#include "core/strings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace sonvela::cli {
+
+void loadCliBase(TMaterialBase& base, const std::string& file)
+{
+  std::filesystem::path path = file;
+  if (path.empty()) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return;
+    path = exe.parent_path() / "base.dat";
+    if (!std::filesystem::exists(path, ec)) return;
+  }
+  base.LoadFromBytes(readFileBytes(path));
+}
+
+namespace {
+
+int fail(const std::string& message, int code)
+{
+  std::cerr << message << "\n";
+  return code;
+}
+
+// Every item of one category but its root, in list order.
+nlohmann::ordered_json listJson(const TAlphaList& list)
+{
+  auto out = nlohmann::ordered_json::array();
+  for (int i = 1; i < list.Count(); ++i) {
+    const TMaterial* m = list.Items(i);
+    nlohmann::ordered_json item;
+    item["Id"] = m->FId;
+    item["FullName"] = m->FFullName;
+    item["Coef"] = m->FCoef;
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+int runBase(const std::vector<std::string>& args)
+{
+  std::string baseFile;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--base") {
+      if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " --base", 2);
+      baseFile = args[++i];
+    } else if (args[i].rfind("--", 0) == 0) {
+      return fail(std::string(str::CliUnknownOption) + ": " + args[i], 2);
+    } else {
+      return fail(std::string(str::CliExtraArgument) + ": " + args[i], 2);
+    }
+  }
+  TMaterialBase base;
+  try {
+    loadCliBase(base, baseFile);
+  } catch (const EReadError& e) {
+    return fail(std::string(str::BaseUnreadable) + " " + baseFile + ": " + e.what(), 1);
+  }
+  nlohmann::ordered_json out;
+  out["Materials"] = listJson(base.FSurfaceMaterials);
+  out["Absorbers"] = listJson(base.FPieceAbsorbers);
+  std::cout << out.dump(2) << "\n";
+  return 0;
+}
+
+[[maybe_unused]] const bool registered = registerCommand("base", {&runBase, str::CliUsageBase});
+
+} // namespace
+
+} // namespace sonvela::cli
