@@ -1,11 +1,66 @@
 // Error classes shared by every layer.
 #include "core/errors.h"
 
+#include "core/strings.h"
+
+#include <cerrno>
+#include <cstring>
+
 namespace sonvela {
 
 EReadError::EReadError(const std::string& what, std::size_t offset)
   : EError(what + " (смещение " + std::to_string(offset) + ")"), FOffset(offset), FDetail(what)
 {
+}
+
+EReadError::EReadError(const std::string& what) : EError(what), FOffset(0), FDetail(what) {}
+
+namespace {
+
+std::string rangeText(const std::string& what)
+{
+  if (what == "Integer overflow") return std::string(str::IntegerOverflow) + " (" + what + ")";
+  if (what == "Range check error") return std::string(str::RangeCheck) + " (" + what + ")";
+  return what;
+}
+
+const char* russianSystemError(int err)
+{
+  switch (err) {
+  case EACCES:
+  case EPERM: return str::ErrnoAccess;
+  case ENOENT: return str::ErrnoNoEntry;
+  case ENOTDIR: return str::ErrnoNotDir;
+  case EISDIR: return str::ErrnoIsDir;
+  case ENOSPC: return str::ErrnoNoSpace;
+  case EDQUOT: return str::ErrnoQuota;
+  case EROFS: return str::ErrnoReadOnlyFs;
+  case EFBIG: return str::ErrnoTooBig;
+  case ENAMETOOLONG: return str::ErrnoNameTooLong;
+  case ELOOP: return str::ErrnoLoop;
+  case EIO: return str::ErrnoIo;
+  case ENOMEM: return str::ErrnoNoMemory;
+  case EMFILE:
+  case ENFILE: return str::ErrnoTooManyFiles;
+  case EBUSY:
+  case ETXTBSY: return str::ErrnoBusy;
+  case EEXIST: return str::ErrnoExists;
+  case EXDEV: return str::ErrnoOtherDevice;
+  case EAGAIN: return str::ErrnoAgain;
+  case ENXIO:
+  case ENODEV: return str::ErrnoNoDevice;
+  case ESTALE: return str::ErrnoStale;
+  default: return str::ErrnoOther;
+  }
+}
+
+} // namespace
+
+ERangeError::ERangeError(const std::string& what) : EError(rangeText(what)) {}
+
+std::string systemErrorText(int err)
+{
+  return std::string(russianSystemError(err)) + " (" + std::strerror(err) + ")";
 }
 
 EAssertionFailed::EAssertionFailed(const char* file, int line)

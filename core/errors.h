@@ -16,6 +16,8 @@ public:
 class EReadError : public EError {
 public:
   EReadError(const std::string& what, std::size_t offset);
+  // The file as a whole failed (cannot be opened, too large, no memory): no offset is told.
+  explicit EReadError(const std::string& what);
   std::size_t offset() const { return FOffset; }
   const std::string& detail() const { return FDetail; }
 
@@ -27,13 +29,21 @@ private:
 // A file could not be written; the previous file is untouched.
 class EWriteError : public EError {
 public:
-  using EError::EError;
+  explicit EWriteError(const std::string& what, std::string reason = {}) : EError(what), FReason(std::move(reason)) {}
+  // Why, when the system or a rule of ours refused: "нет места на диске (No space left on
+  // device)"; empty otherwise.
+  const std::string& reason() const { return FReason; }
+
+private:
+  std::string FReason;
 };
 
-// A number does not fit where it must go (rounding to 32 bits, integer overflow).
+// A number does not fit where it must go (rounding to 32 bits, integer overflow). The
+// arithmetic names its failure technically ("Integer overflow", "Range check error"); the
+// user reads a Russian text with that name after it in parentheses. Any other text is kept.
 class ERangeError : public EError {
 public:
-  using EError::EError;
+  explicit ERangeError(const std::string& what);
 };
 
 // Internal error: "Assertion failure" with our source path and line.
@@ -49,6 +59,10 @@ public:
 };
 
 [[noreturn]] void assertionFailure(const char* file, int line);
+
+// What a system error number means, in Russian, with the system's own text in parentheses:
+// "нет места на диске (No space left on device)".
+std::string systemErrorText(int err);
 
 } // namespace sonvela
 

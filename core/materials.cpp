@@ -5,7 +5,10 @@
 #include "core/strings.h"
 
 #include <algorithm>
+#include <new>
+#include <numeric>
 #include <system_error>
+#include <unordered_map>
 
 namespace sonvela {
 
@@ -110,6 +113,12 @@ void TAlphaList::Clear()
   FItems.clear();
 }
 
+void TAlphaList::TruncateTo(int count, std::int64_t nextId)
+{
+  if (count >= 0 && static_cast<std::size_t>(count) < FItems.size()) FItems.resize(static_cast<std::size_t>(count));
+  FNextId = nextId;
+}
+
 void TAlphaList::ResetToRoot()
 {
   Clear();
@@ -125,7 +134,14 @@ void TAlphaList::SaveToStream(TBinaryWriter& w) const
   w.WriteInt32(static_cast<std::int32_t>(FItems.size()));
   w.WriteInt64(FNextId);
   for (const auto& m : FItems) m->SaveToStream(w);
-  for (const auto& m : FItems) w.WriteInt32(m->FParent ? IndexOf(m->FParent) : -1);
+  // Positions by a table, not a search per item: a large base saves in linear time.
+  std::unordered_map<const TMaterial*, std::int32_t> position;
+  position.reserve(FItems.size());
+  for (std::size_t i = 0; i < FItems.size(); ++i) position.emplace(FItems[i].get(), static_cast<std::int32_t>(i));
+  for (const auto& m : FItems) {
+    const auto it = m->FParent ? position.find(m->FParent) : position.end();
+    w.WriteInt32(it == position.end() ? -1 : it->second);
+  }
 }
 
 void TAlphaList::LoadFromStream(TBinaryReader& r)
@@ -151,18 +167,26 @@ void TAlphaList::LoadItems(TBinaryReader& r)
     m->LoadFromStream(r);
     AddMaterial(std::move(m));
   }
+  // The links read so far form a forest, and each item is still a root when its own link
+  // is read; the link closes a circle exactly when the item is the root of its parent's
+  // tree. The roots are kept in a union-find table (halving paths), so a deep chain is
+  // checked in linear time, not by walking it for every link.
+  std::vector<std::size_t> root(n);
+  std::iota(root.begin(), root.end(), std::size_t(0));
+  auto findRoot = [&root](std::size_t x) {
+    while (root[x] != x) x = root[x] = root[root[x]];
+    return x;
+  };
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t at = r.Offset();
     const std::int32_t p = r.ReadInt32();
     if (p == -1) continue;
     // Item 0 is the category root and has no parent.
     if (p < 0 || static_cast<std::size_t>(p) >= n || i == 0) r.FailAt(str::BadParentIndex, at);
-    TMaterial* item = FItems[i].get();
-    TMaterial* parent = FItems[static_cast<std::size_t>(p)].get();
-    // The links read so far form a forest; refuse the one that would close a circle.
-    for (const TMaterial* a = parent; a; a = a->FParent)
-      if (a == item) r.FailAt(str::ParentCycle, at);
-    item->FParent = parent;
+    const std::size_t top = findRoot(static_cast<std::size_t>(p));
+    if (top == i) r.FailAt(str::ParentCycle, at);
+    root[i] = top;
+    FItems[i]->FParent = FItems[static_cast<std::size_t>(p)].get();
   }
 }
 
@@ -179,6 +203,11 @@ TMaterialBase::TMaterialBase(std::filesystem::path fileName) : TMaterialBase()
 void TMaterialBase::LoadFromBytes(std::span<const std::uint8_t> bytes)
 {
   TBinaryReader r(bytes);
+  LoadFrom(r);
+}
+
+void TMaterialBase::LoadFrom(TBinaryReader& r)
+{
   try {
     FSurfaceMaterials.LoadFromStream(r);
   } catch (...) {
@@ -189,11 +218,16 @@ void TMaterialBase::LoadFromBytes(std::span<const std::uint8_t> bytes)
   FPieceAbsorbers.LoadFromStream(r);
 }
 
+void TMaterialBase::SaveTo(TBinaryWriter& w) const
+{
+  FSurfaceMaterials.SaveToStream(w);
+  FPieceAbsorbers.SaveToStream(w);
+}
+
 Bytes TMaterialBase::SaveToBytes() const
 {
   TBinaryWriter w;
-  FSurfaceMaterials.SaveToStream(w);
-  FPieceAbsorbers.SaveToStream(w);
+  SaveTo(w);
   return std::move(w.Data());
 }
 
@@ -202,8 +236,13 @@ void TMaterialBase::Load()
   std::error_code ec;
   if (!std::filesystem::exists(FFileName, ec)) return;
   FLoadFailed = true;
-  const Bytes data = readFileBytes(FFileName);
-  LoadFromBytes(data);
+  try {
+    TFileSource file(FFileName);
+    TBinaryReader r(file);
+    LoadFrom(r);
+  } catch (const std::bad_alloc&) {
+    throw EReadError(std::string(str::NoMemoryToRead) + " " + FFileName.string());
+  }
   FLoadFailed = false;
 }
 
@@ -216,12 +255,17 @@ void TMaterialBase::Save()
     std::error_code ec;
     if (std::filesystem::exists(FFileName, ec)) {
       std::filesystem::copy_file(FFileName, backup, std::filesystem::copy_options::overwrite_existing, ec);
-      if (ec) throw EWriteError("Не удается сохранить копию файла " + FFileName.string() + ": " + ec.message());
+      if (ec)
+        throw EWriteError(std::string(str::CannotKeepCopy) + " " + FFileName.string() + ": " + systemErrorText(ec.value()),
+                          systemErrorText(ec.value()));
     }
     FLoadFailed = false;
   }
-  const Bytes data = SaveToBytes();
-  writeFileAtomic(FFileName, data);
+  try {
+    writeFileAtomic(FFileName, [this](TBinaryWriter& w) { SaveTo(w); });
+  } catch (const std::bad_alloc&) {
+    throw EWriteError(std::string(str::NoMemoryToWrite) + " " + FFileName.string());
+  }
 }
 
 } // namespace sonvela

@@ -63,6 +63,9 @@ public:
   bool Delete(TMaterial* item);
   // Frees every item, the root too.
   void Clear();
+  // Frees the items from position count on and sets the counter: undoes what was added
+  // after the list had count items and that counter.
+  void TruncateTo(int count, std::int64_t nextId);
   // Clear, then the category root alone with identifier 0 and the counter at 1.
   void ResetToRoot();
 
@@ -91,8 +94,9 @@ public:
   std::filesystem::path FFileName;
 
   // Reads the base file if it exists (a missing file leaves the two roots). A file that
-  // cannot be read completely throws EReadError; the lists keep what was read and item 0
-  // of each is its category root. Never writes anything.
+  // cannot be read completely (too large or too much for the memory included) throws
+  // EReadError; the lists keep what was read and item 0 of each is its category root.
+  // Never writes anything.
   void Load();
   // Writes both lists atomically; EWriteError on failure, the old file stays intact. After
   // a Load that failed, the unreadable file is first kept as "<name>.bak", so nothing of
@@ -106,6 +110,8 @@ public:
   TAlphaList& ListFor(bool isSurface) { return isSurface ? FSurfaceMaterials : FPieceAbsorbers; }
 
 private:
+  void LoadFrom(TBinaryReader& r);
+  void SaveTo(TBinaryWriter& w) const;
   bool FLoadFailed = false;
 };
 

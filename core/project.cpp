@@ -3,6 +3,9 @@
 
 #include "core/errors.h"
 #include "core/materials.h"
+#include "core/strings.h"
+
+#include <new>
 
 namespace sonvela {
 
@@ -49,8 +52,11 @@ void saveProject(TRoom& room, const std::filesystem::path& path)
 {
   const bool wasSaved = room.FSaved;
   try {
-    const Bytes data = saveProjectToBytes(room);
-    writeFileAtomic(path, data);
+    // Straight to the file in pieces: a large project is never held twice.
+    writeFileAtomic(path, [&room](TBinaryWriter& w) { room.SaveToStream(w); });
+  } catch (const std::bad_alloc&) {
+    room.FSaved = wasSaved;
+    throw EWriteError(std::string(str::NoMemoryToWrite) + " " + path.string());
   } catch (...) {
     room.FSaved = wasSaved;
     throw;
@@ -68,10 +74,20 @@ std::unique_ptr<TRoom> loadProjectFromBytes(std::span<const std::uint8_t> bytes,
 
 std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialBase& base)
 {
-  const Bytes data = readFileBytes(path);
-  auto room = loadProjectFromBytes(data, base);
-  room->FFileName = path.string();
-  return room;
+  try {
+    // Read through a window: the peak is the project's objects, not its bytes as well.
+    TFileSource file(path);
+    TBinaryReader r(file);
+    auto room = std::make_unique<TRoom>();
+    std::string name = path.string();
+    // The base is changed last, by the reading's own last step; nothing after it may fail.
+    room->LoadFromStream(r, base);
+    room->FSaved = true;
+    room->FFileName = std::move(name);
+    return room;
+  } catch (const std::bad_alloc&) {
+    throw EReadError(std::string(str::NoMemoryToRead) + " " + path.string());
+  }
 }
 
 } // namespace sonvela

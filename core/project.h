@@ -9,15 +9,18 @@ namespace sonvela {
 
 class TMaterialBase;
 
-// Writes the project atomically (temporary file beside the target, then rename) and marks
-// it saved. On failure throws EWriteError; the old file stays intact and the record keeps
-// its unsaved mark. The record's FFileName is left to the caller.
+// Writes the project atomically (writeFileAtomic: a temporary file beside the target, then a
+// rename) and marks it saved. On failure, running out of memory included, throws EWriteError
+// naming the file; the old file stays intact and the record keeps its unsaved mark. The
+// record's FFileName is left to the caller.
 void saveProject(TRoom& room, const std::filesystem::path& path);
 
 // Reads a project into a fresh record and returns it only when the whole file was read,
-// with FFileName set to `path` and the saved mark on. A failure throws EReadError naming
-// the byte offset; the caller's current project and `base` are untouched then. Entries
-// naming materials the base lacks add them to `base` (only on success).
+// with FFileName set to `path` and the saved mark on. A failure throws EReadError: naming
+// the byte offset for a bad record, naming the file for one that cannot be opened, is
+// larger than MaxFileSize or needs more memory than there is. The caller's current project
+// and `base` are untouched then. Entries naming materials the base lacks add them to
+// `base` (only on success).
 std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialBase& base);
 
 // The same on bytes already in memory.

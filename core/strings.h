@@ -83,6 +83,47 @@ inline constexpr const char* NoSuchEntry = "Нет звукопоглотите�
 inline constexpr const char* ProjectUnreadable = "Не удается прочитать файл проекта";
 inline constexpr const char* BaseUnreadable = "Не удается прочитать базу материалов";
 
+// Files as a whole: opening, reading, writing; %-free, the path follows the text.
+inline constexpr const char* CannotOpenFile = "Не удается открыть файл";
+inline constexpr const char* CannotReadFile = "Не удается прочитать файл";
+inline constexpr const char* CannotWriteFile = "Не удается записать файл";
+inline constexpr const char* CannotCreateTemporary = "Не удается создать временный файл в папке";
+inline constexpr const char* CannotKeepCopy = "Не удается сохранить копию файла";
+inline constexpr const char* NotARegularFile = "это не обычный файл";
+inline constexpr const char* FileWriteProtected = "файл защищен от записи";
+inline constexpr const char* FileTooLarge = "слишком велик";
+inline constexpr const char* FileSizeLimit = "читаются файлы не больше 1 ГиБ";
+inline constexpr const char* ByteUnit = "байт";
+inline constexpr const char* FileChangedWhileReading = "Файл изменился во время чтения";
+inline constexpr const char* NoMemoryToRead = "Недостаточно памяти, чтобы прочитать файл";
+inline constexpr const char* NoMemoryToWrite = "Недостаточно памяти, чтобы записать файл";
+
+// Arithmetic of the model: a Russian lead-in before the technical name.
+inline constexpr const char* IntegerOverflow = "Переполнение: результат вычисления с координатами слишком велик";
+inline constexpr const char* RangeCheck = "Значение вне допустимого диапазона";
+
+// System errors, as the lead-in of the system's own text.
+inline constexpr const char* ErrnoAccess = "нет доступа";
+inline constexpr const char* ErrnoNoEntry = "файл или папка не существует";
+inline constexpr const char* ErrnoNotDir = "часть пути не является папкой";
+inline constexpr const char* ErrnoIsDir = "это папка, а не файл";
+inline constexpr const char* ErrnoNoSpace = "нет места на диске";
+inline constexpr const char* ErrnoQuota = "превышена дисковая квота";
+inline constexpr const char* ErrnoReadOnlyFs = "диск доступен только для чтения";
+inline constexpr const char* ErrnoTooBig = "файл слишком велик";
+inline constexpr const char* ErrnoNameTooLong = "слишком длинное имя файла";
+inline constexpr const char* ErrnoLoop = "слишком много символических ссылок";
+inline constexpr const char* ErrnoIo = "ошибка ввода-вывода";
+inline constexpr const char* ErrnoNoMemory = "недостаточно памяти";
+inline constexpr const char* ErrnoTooManyFiles = "открыто слишком много файлов";
+inline constexpr const char* ErrnoBusy = "файл занят";
+inline constexpr const char* ErrnoExists = "файл уже существует";
+inline constexpr const char* ErrnoOtherDevice = "файл находится на другом диске";
+inline constexpr const char* ErrnoAgain = "ресурс временно недоступен";
+inline constexpr const char* ErrnoNoDevice = "устройство недоступно";
+inline constexpr const char* ErrnoStale = "сетевой файл больше недоступен";
+inline constexpr const char* ErrnoOther = "системная ошибка";
+
 // Command-line tool.
 inline constexpr const char* CliUnknownOption = "Неизвестный параметр";
 inline constexpr const char* CliMissingValue = "Не задано значение параметра";

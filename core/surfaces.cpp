@@ -5,6 +5,8 @@
 #include "core/materials.h"
 #include "core/strings.h"
 
+#include <unordered_map>
+
 namespace sonvela {
 
 namespace {
@@ -49,18 +51,52 @@ void TPovPoglot::LoadFromStream(TBinaryReader& r)
   for (double& c : FCoef) c = r.ReadDouble();
 }
 
+namespace {
+
+// Links entry to found, the material of list with the entry's identifier (none: a new
+// material below the root is added for it). Returns the material added, or none.
+TMaterial* relink(TPovPoglot& entry, TAlphaList& list, TMaterial* found)
+{
+  if (found) {
+    entry.LinkMaterial(found->FCoef == entry.FCoef ? found : nullptr);
+    return nullptr;
+  }
+  auto m = std::make_unique<TMaterial>();
+  m->FName = entry.FMaterialName;
+  m->FCoef = entry.FCoef;
+  m->FParent = list.Root();
+  TMaterial* added = list.AddMaterial(std::move(m));
+  entry.LinkMaterial(added);
+  return added;
+}
+
+// The first material of a list with each identifier, as FindById finds it, kept up to date
+// as materials are added: a project of many entries links in linear time.
+class TIdIndex {
+public:
+  explicit TIdIndex(TAlphaList& list) : FList(list)
+  {
+    FFirst.reserve(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) FFirst.emplace(list.Items(i)->FId, list.Items(i));
+  }
+  void Relink(TPovPoglot& entry)
+  {
+    const auto it = FFirst.find(entry.FMaterialId);
+    if (TMaterial* added = relink(entry, FList, it == FFirst.end() ? nullptr : it->second))
+      FFirst.emplace(added->FId, added);
+  }
+
+private:
+  TAlphaList& FList;
+  std::unordered_map<std::int64_t, TMaterial*> FFirst;
+};
+
+} // namespace
+
 void TPovPoglot::RelinkMaterial(TMaterialBase& base)
 {
   TAlphaList& list = base.ListFor(FIsSurface);
-  if (TMaterial* found = list.FindById(FMaterialId)) {
-    LinkMaterial(found->FCoef == FCoef ? found : nullptr);
-    return;
-  }
-  auto m = std::make_unique<TMaterial>();
-  m->FName = FMaterialName;
-  m->FCoef = FCoef;
-  m->FParent = list.Root();
-  LinkMaterial(list.AddMaterial(std::move(m)));
+  relink(*this, list, list.FindById(FMaterialId));
 }
 
 TPovPoglot* TPovList::Items(int index) const
@@ -132,7 +168,18 @@ void TPovList::LoadFromStream(TBinaryReader& r)
 
 void TPovList::RelinkMaterials(TMaterialBase& base)
 {
-  for (const auto& e : FItems) e->RelinkMaterial(base);
+  if (FItems.empty()) return;
+  // All or nothing: a failure half-way (no memory) takes back the materials added.
+  TAlphaList* lists[] = {&base.FSurfaceMaterials, &base.FPieceAbsorbers};
+  const int counts[] = {lists[0]->Count(), lists[1]->Count()};
+  const std::int64_t nextIds[] = {lists[0]->FNextId, lists[1]->FNextId};
+  try {
+    TIdIndex surfaces(*lists[0]), pieces(*lists[1]);
+    for (const auto& e : FItems) (e->FIsSurface ? surfaces : pieces).Relink(*e);
+  } catch (...) {
+    for (int k = 0; k < 2; ++k) lists[k]->TruncateTo(counts[k], nextIds[k]);
+    throw;
+  }
 }
 
 } // namespace sonvela

@@ -65,6 +65,7 @@ public:
   void SaveToStream(TBinaryWriter& w) const;
   // Appends the entries of the record, without linking them.
   void LoadFromStream(TBinaryReader& r);
+  // RelinkMaterial of every entry, in linear time; on a failure the base is as it was.
   void RelinkMaterials(TMaterialBase& base);
 
 private:

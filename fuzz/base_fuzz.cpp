@@ -1,10 +1,14 @@
-// libFuzzer entry point: the materials base file reader on arbitrary bytes.
+// libFuzzer entry point: the materials base file reader on arbitrary bytes, in memory and as
+// a file, which must read alike.
 // fuzz-seeds: tests/core/fixtures/*.dat resources/*.dat
 #include "core/errors.h"
 #include "core/materials.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   } catch (const EError&) {
     ok = false;
   }
-  checkTree(base.FSurfaceMaterials);
+  // The same bytes as the base file: a memory file, loaded by its path.
+  static const int fd = ::memfd_create("base", MFD_CLOEXEC);
+  if (fd < 0 || ::ftruncate(fd, 0) != 0) __builtin_trap();
+  if (size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) __builtin_trap();
+  TMaterialBase fromFile("/proc/self/fd/" + std::to_string(fd));
+  bool fileOk = true;
+  try {
+    fromFile.Load();
+  } catch (const EError&) {
+    fileOk = false;
+  }
+  if (fileOk != ok || fromFile.SaveToBytes() != base.SaveToBytes()) __builtin_trap();
+
+  checkTree(base.FSurfaceMaterials);  // composes the full names: after the comparison
   checkTree(base.FPieceAbsorbers);
   if (!ok) return 0;
   // A base that was read writes a file that reads back with the same items.

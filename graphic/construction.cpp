@@ -67,8 +67,16 @@ TNodeList::~TNodeList()
   for (TNode* n : FItems) delete n;
 }
 
+void TNodeList::Compact() const
+{
+  std::erase(FItems, nullptr);
+  FGaps = 0;
+  renumber(FItems);
+}
+
 int TNodeList::IndexOf(const TNode* node) const
 {
+  CloseGaps();
   return indexWithHint(FItems, node);
 }
 
@@ -80,9 +88,22 @@ void TNodeList::Add(TNode* node)
 
 bool TNodeList::Remove(TNode* node)
 {
-  const int i = IndexOf(node);
-  if (i < 0) return false;
-  FItems.erase(FItems.begin() + i);
+  if (!node) return false;
+  // The hint is the node's place in FItems, gaps included, until the gaps are closed.
+  std::size_t at = static_cast<std::size_t>(node->FListHint);
+  if (node->FListHint < 0 || at >= FItems.size() || FItems[at] != node) {
+    const int i = IndexOf(node);
+    if (i < 0) return false;
+    at = static_cast<std::size_t>(i);
+  }
+  FItems[at] = nullptr;
+  ++FGaps;
+  node->FListHint = -1;
+  // Gaps at the end (an element destroyed from its last node) are simply dropped.
+  while (!FItems.empty() && FItems.back() == nullptr) {
+    FItems.pop_back();
+    --FGaps;
+  }
   return true;
 }
 
@@ -91,9 +112,11 @@ void TNodeList::Clear()
   while (!FItems.empty()) {
     TNode* node = FItems.back();
     FItems.pop_back();
+    if (!node) continue;
     if (FConstruction) FConstruction->FSizes.DeleteUsing(node);
     delete node;
   }
+  FGaps = 0;
 }
 
 TNode* TNodeList::NodeNearest(TPoint p, const TPickFilter<TNode>& filter) const
@@ -101,7 +124,7 @@ TNode* TNodeList::NodeNearest(TPoint p, const TPickFilter<TNode>& filter) const
   TNode* best = nullptr;
   double bestDistance = 0;
   for (TNode* n : FItems) {
-    if (filter && !filter(n)) continue;
+    if (!n || (filter && !filter(n))) continue;
     const double d = Distance(n->FPoint, p);
     if (!best || d < bestDistance) {
       best = n;
@@ -219,6 +242,8 @@ void TSizeList::Delete(int index)
 
 void TSizeList::DeleteUsing(const TNode* node)
 {
+  // Every node of a section being destroyed comes here, after its dimensions are gone.
+  if (FItems.empty()) return;
   std::vector<TSize*> doomed;
   std::erase_if(FItems, [&](TSize* s) {
     if (!s->UsesNode(node)) return false;
@@ -350,9 +375,11 @@ TConstruction::~TConstruction()
 void TConstruction::Clear()
 {
   FSizes.Clear();
+  // The markers go before their lines: each line would otherwise search the whole marker
+  // list for its own.
+  FMarkers.Clear();
   FElements.Clear();
   FNodes.Clear();
-  FMarkers.Clear();
 }
 
 void TConstruction::ReadRecord(TBinaryReader& r)
@@ -382,6 +409,7 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
 
   SONVELA_ASSERT(FNodes.Count() == 0);
   const std::size_t nodeCount = r.CheckCount(r.ReadInt32(), MinNodeRecord, strings::WhatNodes);
+  FNodes.Reserve(nodeCount);
   for (std::size_t i = 0; i < nodeCount; ++i) {
     auto* node = new TNode;
     FNodes.Add(node);
@@ -390,6 +418,9 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
   }
 
   const std::size_t elementCount = r.CheckCount(r.ReadInt32(), MinElementRecord, strings::WhatElements);
+  // The lists take their counts at once (checked against the bytes left): no growing
+  // copies at the peak of a large read.
+  FElements.Reserve(elementCount);
   const std::size_t soundAt = r.Offset();
   const std::int32_t soundIndex = version > 6 ? r.ReadInt32() : -1;
   for (std::size_t i = 0; i < elementCount; ++i) {
@@ -418,6 +449,7 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
   }
 
   const std::size_t sizeCount = r.CheckCount(r.ReadInt32(), MinSizeRecord, strings::WhatSizes);
+  FSizes.Reserve(sizeCount);
   for (std::size_t i = 0; i < sizeCount; ++i) {
     const std::size_t at = r.Offset();
     const std::uint8_t tag = r.ReadByte();

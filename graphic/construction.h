@@ -20,6 +20,10 @@ class TViewBase;
 
 // Every node of a section, for indexing and streaming. The elements own the nodes; Clear
 // destroys those still listed (nodes no element holds any more).
+//
+// Removing a node leaves a gap instead of shifting the nodes after it, so that destroying an
+// element of n nodes costs O(n), not O(n) per node; the gaps are closed at once by the
+// next call that needs positions (Items, [], IndexOf). Count never counts gaps.
 class TNodeList {
 public:
   explicit TNodeList(TConstruction* owner) : FConstruction(owner) {}
@@ -27,20 +31,36 @@ public:
   TNodeList(const TNodeList&) = delete;
   TNodeList& operator=(const TNodeList&) = delete;
 
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TNode* operator[](int i) const { return FItems.at(static_cast<std::size_t>(i)); }
-  const std::vector<TNode*>& Items() const { return FItems; }
+  int Count() const { return static_cast<int>(FItems.size() - FGaps); }
+  TNode* operator[](int i) const
+  {
+    CloseGaps();
+    return FItems.at(static_cast<std::size_t>(i));
+  }
+  const std::vector<TNode*>& Items() const
+  {
+    CloseGaps();
+    return FItems;
+  }
   int IndexOf(const TNode* node) const;
   void Add(TNode* node);
-  // Takes node out of the list (not destroyed); false if it is not listed.
+  void Reserve(std::size_t n) { FItems.reserve(FItems.size() + n); }
+  // Takes node out of the list (not destroyed) in constant time; false if it is not listed.
   bool Remove(TNode* node);
   void Clear();
   // The accepted node nearest to p; a later node wins only when strictly nearer.
   TNode* NodeNearest(TPoint p, const TPickFilter<TNode>& filter = {}) const;
 
 private:
+  void CloseGaps() const
+  {
+    if (FGaps > 0) Compact();
+  }
+  void Compact() const;
   TConstruction* FConstruction;
-  std::vector<TNode*> FItems;
+  // Gaps (null entries) are an inner state: no caller ever sees one.
+  mutable std::vector<TNode*> FItems;
+  mutable std::size_t FGaps = 0;
 };
 
 // The elements of a section in drawing and file order; owns them.
@@ -61,6 +81,7 @@ public:
   int IndexOf(const TElement* element) const;
   // Takes ownership; the element now belongs to this list's section.
   void Add(TElement* element);
+  void Reserve(std::size_t n) { FItems.reserve(FItems.size() + n); }
   // Takes the element at index out of the list without destroying it.
   TElement* Extract(int index);
   // Removes the element at index and destroys it (with its nodes, their dimensions and, for
@@ -97,6 +118,7 @@ public:
   int IndexOf(const TSize* size) const;
   // Takes ownership; the dimension now belongs to this list's section.
   void Add(TSize* size);
+  void Reserve(std::size_t n) { FItems.reserve(FItems.size() + n); }
   TSize* Extract(int index);
   void Delete(int index);
   // Destroys every dimension that uses node.
@@ -180,8 +202,8 @@ public:
   // Unique for the run; lets an undo entry tell which section it was recorded in.
   const std::uint64_t FSerial;
 
-  // Dimensions, then elements (with their nodes and markers), then nodes left over.
-  // Name and parameters stay.
+  // Dimensions, markers, then elements (with their nodes), then nodes left over, each list
+  // at once, so a section is destroyed in time linear in its size. Name and parameters stay.
   void Clear();
   // Version byte into FormatVersion, then the body; also empties the undo history.
   void ReadRecord(TBinaryReader& r);

@@ -1,6 +1,7 @@
 // The band report engine: preparation of a template into pages, and painting of a page.
 #include "report/engine.h"
 
+#include "core/binary.h"
 #include "core/errors.h"
 #include "report/pagination.h"
 #include "report/strings.h"
@@ -11,7 +12,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
 #include <map>
 
 namespace sonvela::report {
@@ -384,10 +386,13 @@ TPreparedReport prepareReport(TReport& report)
 void writePdf(const TPreparedReport& prepared, const QString& path, const QString& title)
 {
   const auto fail = [&path] { throw EWriteError(QString::fromUtf8(str::CannotWriteFile).arg(path).toStdString()); };
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) fail();
+  // The document is made in memory and saved as every file of the program is: a new
+  // temporary file beside the target, renamed over it (core's writeFileAtomic).
+  QByteArray pdf;
+  QBuffer buffer(&pdf);
+  if (!buffer.open(QIODevice::WriteOnly)) fail();
   {
-    QPdfWriter writer(&file);
+    QPdfWriter writer(&buffer);
     writer.setResolution(1200);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Sonvela"));
@@ -405,7 +410,18 @@ void writePdf(const TPreparedReport& prepared, const QString& path, const QStrin
     }
     painter.end();
   }
-  if (!file.commit()) fail();
+  buffer.close();
+  try {
+    writeFileAtomic(QFile::encodeName(path).toStdString(),
+                    std::span(reinterpret_cast<const std::uint8_t*>(pdf.constData()), static_cast<std::size_t>(pdf.size())));
+  } catch (const EWriteError& e) {
+    // The report's own text, then why: "... "a.pdf". Нет места на диске (No space left on device)."
+    QString why = QString::fromStdString(e.reason());
+    if (why.isEmpty()) throw;
+    why[0] = why[0].toUpper();
+    throw EWriteError((QString::fromUtf8(str::CannotWriteFile).arg(path) + QLatin1Char(' ') + why + QLatin1Char('.')).toStdString(),
+                      e.reason());
+  }
 }
 
 } // namespace sonvela::report

@@ -228,6 +228,69 @@ TEST(MaterialBase, HostileRecordsFailAtTheirOffset)
   }
 }
 
+TEST(MaterialBase, TheLinkThatClosesACircleIsRefusedWhereverItIs)
+{
+  // Random parent tables, and long chains: the link refused is the first one that closes a
+  // circle, as a walk up the links read so far finds it.
+  auto record = [](const std::vector<std::int32_t>& parents) {
+    TRecord r;
+    r.i32(static_cast<std::int32_t>(parents.size())).i64(1).item(Surfaces1251, "", 0, false);
+    for (std::size_t i = 1; i < parents.size(); ++i) r.item("M" + std::to_string(i), "", std::int64_t(i), true);
+    for (std::int32_t p : parents) r.i32(p);
+    r.i32(1).i64(1).item(Pieces1251, "", 0, false).i32(-1);
+    return r.b;
+  };
+  auto firstCircle = [](const std::vector<std::int32_t>& parents) -> int {
+    std::vector<std::int32_t> linked(parents.size(), -1);
+    for (std::size_t i = 1; i < parents.size(); ++i) {
+      if (parents[i] < 0) continue;
+      for (std::int32_t a = parents[i]; a >= 0; a = linked[static_cast<std::size_t>(a)])
+        if (a == static_cast<std::int32_t>(i)) return static_cast<int>(i);
+      linked[i] = parents[i];
+    }
+    return -1;
+  };
+  std::vector<std::vector<std::int32_t>> tables;
+  std::uint32_t seed = 1;
+  for (int t = 0; t < 300; ++t) {
+    std::vector<std::int32_t> parents{-1};
+    for (int i = 1; i < 12; ++i) {
+      seed = seed * 1103515245 + 12345;
+      parents.push_back(static_cast<std::int32_t>((seed >> 16) % 13) - 1);
+    }
+    tables.push_back(parents);
+  }
+  const int n = 20000;
+  std::vector<std::int32_t> chain(n);
+  for (int i = 0; i < n; ++i) chain[i] = i + 1;
+  chain[0] = -1;
+  chain[n - 1] = 0;
+  tables.push_back(chain);  // 1 -> 2 -> ... -> n-1 -> root: no circle
+  chain[n - 1] = 1;
+  tables.push_back(chain);  // the last link closes a circle through every item
+
+  int circles = 0;
+  for (const auto& parents : tables) {
+    const Bytes bytes = record(parents);
+    const std::size_t pieces = 4 + 8 + 4 + Pieces1251.size() + 4 + 1 + 8 + 1 + 48 + 4;
+    const std::size_t table = bytes.size() - pieces - 4 * parents.size();
+    const int expected = firstCircle(parents);
+    TMaterialBase base;
+    try {
+      base.LoadFromBytes(bytes);
+      EXPECT_EQ(expected, -1);
+      const TAlphaList& list = base.FSurfaceMaterials;
+      for (std::size_t i = 1; i < parents.size(); ++i)
+        EXPECT_EQ(list.Items(int(i))->FParent, parents[i] < 0 ? nullptr : list.Items(parents[i]));
+    } catch (const EReadError& e) {
+      ASSERT_NE(expected, -1) << e.what();
+      EXPECT_EQ(e.offset(), table + 4 * std::size_t(expected)) << e.what();
+      ++circles;
+    }
+  }
+  EXPECT_GT(circles, 50);
+}
+
 TEST(MaterialBase, EmptyListAndExtremeCounterStaySound)
 {
   TRecord r;

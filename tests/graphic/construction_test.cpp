@@ -2,6 +2,7 @@
 // and the project file holding sections.
 #include "graphic/construction.h"
 
+#include "bench/project_generator.h"
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/project.h"
@@ -11,11 +12,55 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
+#include <unistd.h>
+
+// Allocation failures on demand: when the countdown is armed, the allocation that finds it
+// at zero fails. Everything else allocates as usual.
+namespace {
+std::atomic<long> gFailAfter{-1};
+}
+
+void* operator new(std::size_t n)
+{
+  if (gFailAfter.load(std::memory_order_relaxed) >= 0 && gFailAfter.fetch_sub(1) == 0) throw std::bad_alloc();
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// Not inlined: the compiler would see free() meet a pointer from operator new.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sonvela {
 namespace {
+
+// Runs f with the countdown armed at each allocation in turn, until f needs no more
+// allocations than that; calls failed(message) for every run that failed. Returns the
+// number of allocations f makes.
+long failEachAllocation(const std::function<void()>& f, const std::function<void(const std::string&)>& failed)
+{
+  for (long n = 0;; ++n) {
+    std::string message;
+    bool threw = false;
+    gFailAfter = n;
+    try {
+      f();
+    } catch (const std::exception& e) {
+      threw = true;
+      message = e.what();
+    }
+    const bool reached = gFailAfter < 0;
+    gFailAfter = -1;
+    if (!reached) return n;  // f ran to its end before the countdown did
+    EXPECT_TRUE(threw) << "allocation " << n << " failed unnoticed";
+    failed(message);
+  }
+}
 
 // Builds records by hand from the byte layout.
 struct TRec {
@@ -423,6 +468,46 @@ TEST(SectionList, AddEnsureDelete)
   EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(NodeList, RemovedNodesLeaveNoTraceInPositionsOrRecords)
+{
+  // Outlines destroyed from the middle of the node list, a node deleted from another, and
+  // a node added afterwards: the section records exactly as one built without them.
+  auto build = [](TConstruction& s, bool withRemoved) {
+    buildFullSection(s);
+    TCurrentConstructionGuard current(&s);
+    std::vector<TPolygon*> outlines;
+    for (int k = 0; k < 4; ++k) {
+      if (!withRemoved && k % 2 == 1) continue;
+      auto* e = k == 2 ? static_cast<TPolygon*>(new TWallPolyLine) : new TPolygon;
+      s.FElements.Add(e);
+      for (int i = 0; i < 5; ++i) e->AddNode({k * 1000 + i * 100, i % 2 * 300});
+      outlines.push_back(e);
+    }
+    if (withRemoved) {
+      s.FElements.Delete(s.FElements.IndexOf(outlines[3]));
+      s.FElements.Delete(s.FElements.IndexOf(outlines[1]));
+    }
+    outlines[0]->DeleteNode(outlines[0]->FNodes[2]);
+    auto* place = new TSpectatorPlace;
+    s.FElements.Add(place);
+    place->CreateNode({-500, -500});
+  };
+  TConstruction edited, plain;
+  build(edited, true);
+  build(plain, false);
+  EXPECT_EQ(edited.FNodes.Count(), plain.FNodes.Count());
+  ASSERT_EQ(edited.FNodes.Items().size(), static_cast<std::size_t>(edited.FNodes.Count()));
+  for (int i = 0; i < edited.FNodes.Count(); ++i) {
+    EXPECT_EQ(edited.FNodes.IndexOf(edited.FNodes[i]), i);
+    EXPECT_EQ(edited.FNodes[i]->FPoint, plain.FNodes[i]->FPoint);
+  }
+  EXPECT_EQ(edited.FNodes.NodeNearest({-490, -490}), edited.FNodes[edited.FNodes.Count() - 1]);
+  TNode stranger;
+  EXPECT_FALSE(edited.FNodes.Remove(&stranger));
+  EXPECT_EQ(edited.FNodes.IndexOf(&stranger), -1);
+  EXPECT_EQ(writeRecord(edited), writeRecord(plain));
+}
+
 TEST(SectionList, DeleteAllFreesEveryNodeOnce)
 {
   TConstructionList list;
@@ -515,6 +600,66 @@ TEST_F(ProjectWithSections, OlderSectionVersionsInAProject)
   } catch (const EReadError& e) {
     EXPECT_EQ(e.offset(), tagAt);
   }
+}
+
+TEST_F(ProjectWithSections, LargeProjectsReadFromTheFileAsFromMemoryAndResaveByteForByte)
+{
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("sonvela_large_" + std::to_string(::getpid()) + ".snv");
+  for (auto shape : {bench::TProjectShape::LongOutlines, bench::TProjectShape::SmallElements}) {
+    // Large enough for the reader's window to move on many times.
+    const Bytes bytes = saveProjectToBytes(*bench::buildProject(shape, 600000));
+    writeFileAtomic(file, bytes);
+    TMaterialBase fromFile, fromMemory;
+    std::unique_ptr<TRoom> read = loadProject(file, fromFile);
+    EXPECT_EQ(saveProjectToBytes(*read), bytes);
+    EXPECT_EQ(saveProjectToBytes(*loadProjectFromBytes(bytes, fromMemory)), bytes);
+    EXPECT_EQ(fromFile.SaveToBytes(), fromMemory.SaveToBytes());
+    saveProject(*read, file);
+    EXPECT_EQ(readFileBytes(file), bytes);
+  }
+  std::filesystem::remove(file);
+}
+
+TEST_F(ProjectWithSections, RunningOutOfMemoryIsToldWithTheFileAndChangesNothing)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("sonvela_memory_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path project = dir / "зал.snv", baseFile = dir / "base.dat";
+  std::unique_ptr<TRoom> room = bench::buildProject(bench::TProjectShape::SmallElements, 4000);
+  saveProject(*room, project);
+  const Bytes saved = readFileBytes(project);
+  {
+    TMaterialBase withItems(baseFile);
+    room->FSurfaces->RelinkMaterials(withItems);  // adds the materials the entries name
+    withItems.Save();
+  }
+
+  // Every allocation of an open, of a base load and of a save fails in turn.
+  TMaterialBase base;
+  const long opened = failEachAllocation([&] { loadProject(project, base); }, [&](const std::string& told) {
+    EXPECT_EQ(told, "Недостаточно памяти, чтобы прочитать файл " + project.string());
+    EXPECT_EQ(base.FSurfaceMaterials.Count(), 1);  // the base is as it was
+    EXPECT_EQ(base.FSurfaceMaterials.FNextId, 1);
+  });
+  EXPECT_GT(opened, 500);
+  const long loaded = failEachAllocation(
+      [&] {
+        const long armed = gFailAfter.exchange(-1);  // only the load is in question
+        TMaterialBase b(baseFile);
+        gFailAfter = armed;
+        b.Load();
+      },
+      [&](const std::string& told) { EXPECT_EQ(told, "Недостаточно памяти, чтобы прочитать файл " + baseFile.string()); });
+  EXPECT_GT(loaded, 20);
+  const long written = failEachAllocation([&] { saveProject(*room, project); }, [&](const std::string& told) {
+    EXPECT_EQ(told, "Недостаточно памяти, чтобы записать файл " + project.string());
+    EXPECT_EQ(readFileBytes(project), saved);
+  });
+  EXPECT_GT(written, 5);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::remove_all(dir);
 }
 
 } // namespace

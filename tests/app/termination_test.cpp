@@ -1,0 +1,138 @@
+// The program keeps the edits of its materials base when it is told to terminate: the real
+// program, in a process of its own, offscreen, with a scratch folder for itself and its base.
+#include "core/materials.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace sonvela;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* EditedItem = "Материал, добавленный перед сигналом";
+
+// Whether process pid has a handler for sig (its SigCgt mask).
+bool catches(pid_t pid, int sig)
+{
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
+// Polls cond every 20 ms until it holds or the limit passes.
+template <class F>
+bool waitFor(F cond, std::chrono::seconds limit)
+{
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string readAll(const fs::path& p)
+{
+  std::ifstream in(p);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program, linked into a scratch folder: it takes its base from the folder it is in.
+class RunningProgram : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    const fs::path program = QCoreApplication::applicationDirPath().toStdString() + "/sonvela";
+    ASSERT_TRUE(fs::exists(program)) << program << " is built with the tests (target sonvela)";
+    Dir = fs::temp_directory_path() / ("sonvela_termination_" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    std::error_code ec;
+    fs::create_hard_link(program, Dir / "sonvela", ec);
+    if (ec) fs::copy_file(program, Dir / "sonvela");
+    TMaterialBase(Dir / "base.dat").Save();
+  }
+  void TearDown() override
+  {
+    if (Pid > 0) {
+      ::kill(Pid, SIGKILL);
+      ::waitpid(Pid, nullptr, 0);
+    }
+    fs::remove_all(Dir);
+  }
+
+  void Start()
+  {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "HOME=", 5) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) env.emplace_back(*e);
+    env.push_back("HOME=" + Dir.string());
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back(std::string("SONVELA_TEST_BASE_ITEM=") + EditedItem);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string path = (Dir / "sonvela").string(), log = (Dir / "log.txt").string();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    ASSERT_EQ(posix_spawn(&Pid, path.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // The exit status once the program has ended by itself, or -1.
+  int WaitForExit(std::chrono::seconds limit)
+  {
+    int status = 0;
+    const bool ended = waitFor([&] { return ::waitpid(Pid, &status, WNOHANG) == Pid; }, limit);
+    if (!ended) return -1;
+    Pid = 0;
+    return status;
+  }
+
+  fs::path Dir;
+  pid_t Pid = 0;
+};
+
+TEST_F(RunningProgram, TerminationSignalsSaveTheEditedBaseAndEndTheRun)
+{
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TMaterialBase(Dir / "base.dat").Save();
+    Start();
+    // The handler is set once the base is loaded and edited: until then a signal would kill.
+    ASSERT_TRUE(waitFor([&] { return catches(Pid, sig); }, std::chrono::seconds(60))) << readAll(Dir / "log.txt");
+    ::kill(Pid, sig);
+    const int status = WaitForExit(std::chrono::seconds(60));
+    ASSERT_NE(status, -1) << "still running after the signal\n" << readAll(Dir / "log.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << readAll(Dir / "log.txt");
+
+    TMaterialBase saved(Dir / "base.dat");
+    saved.Load();
+    const TAlphaList& list = saved.FSurfaceMaterials;
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(1)->FName, EditedItem);
+    EXPECT_EQ(list.Items(1)->FParent, list.Root());
+  }
+}
+
+} // namespace
