@@ -36,7 +36,7 @@ extern "C" void onTerminationSignal(int sig)
   const int saved = errno;
   const char byte = static_cast<char>(sig);
   if (::write(gSignalFd, &byte, 1) < 0) {
-    // The loop is woken already: the pipe is full of earlier signals.
+    // The loop is woken already: the socket is full of earlier signals.
   }
   errno = saved;
 }
