@@ -296,6 +296,12 @@ TPoglotWall::TPoglotWall()
   FColor = clTeal;
 }
 
+const TSpectatorPoints::TArray& TSpectatorPoints::Readable() const
+{
+  static const TArray none{};
+  return FPoints ? *FPoints : none;
+}
+
 TSpectatorLine::TSpectatorLine()
 {
   FWidth = 2;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sonvela {
@@ -188,6 +189,32 @@ struct TSpectatorPoint {
 
 constexpr int SpectatorPointCount = 201;
 
+// The computed points of a spectator line, allocated when first written: a section read from
+// a file holds none until it is calculated, so a project of many seat lines stays small.
+// Reading points never written gives zero points.
+class TSpectatorPoints {
+public:
+  using TArray = std::array<TSpectatorPoint, SpectatorPointCount>;
+
+  static constexpr std::size_t size() { return SpectatorPointCount; }
+  TSpectatorPoint& operator[](std::size_t i) { return Writable()[i]; }
+  const TSpectatorPoint& operator[](std::size_t i) const { return Readable()[i]; }
+  TArray::iterator begin() { return Writable().begin(); }
+  TArray::iterator end() { return Writable().end(); }
+  TArray::const_iterator begin() const { return Readable().begin(); }
+  TArray::const_iterator end() const { return Readable().end(); }
+
+private:
+  TArray& Writable()
+  {
+    if (!FPoints) FPoints = std::make_unique<TArray>();
+    return *FPoints;
+  }
+  const TArray& Readable() const;
+
+  std::unique_ptr<TArray> FPoints;
+};
+
 // A straight line of spectator places (two nodes).
 class TSpectatorLine : public TPolyLine {
 public:
@@ -196,7 +223,7 @@ public:
   ~TSpectatorLine() override;
   std::uint8_t GetKind() const override { return 5; }
 
-  std::array<TSpectatorPoint, SpectatorPointCount> FPoints{};
+  TSpectatorPoints FPoints;
   TNode* FStartNode = nullptr;
   TNode* FEndNode = nullptr;
   bool FCalculated = false;
