@@ -291,6 +291,7 @@ QWidget* TMainForm::CreateToolsPanel()
       auto* base = new QToolButton(tb);
       base->setObjectName("AcBase");
       base->setIcon(editorIcon(47));
+      base->setToolTip(u8(edstr::SubstrateHint));
       tb->addWidget(base);
       connect(base, &QToolButton::clicked, this, [this] { AcBaseClick(); });
     }

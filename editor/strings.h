@@ -67,6 +67,8 @@ inline constexpr const char* SoundOk = "ОК";
 
 // Underlay dialog.
 inline constexpr const char* SubstrateCaption = "Ввод графической подосновы";
+// The underlay button's hint.
+inline constexpr const char* SubstrateHint = "Графическая подоснова: рисунок или чертеж DXF под разрезом";
 inline constexpr const char* SubstrateExplanation =
     "Для привязки графической подосновы откройте графический файл (*.bmp, *.dxf) (нажмите на кнопку "
     "открыть) и введите реальную ширину и длину изображаемой подосновы. Для DXF формата будет "
