@@ -155,7 +155,13 @@ void TAlphaList::LoadFromStream(TBinaryReader& r)
     if (FItems.empty()) ResetToRoot();
     throw;
   }
-  if (FItems.empty()) ResetToRoot();
+  if (FItems.empty()) {
+    // A list stored empty keeps its counter: old projects hold identifiers below it, and a
+    // new material must never take one of them. The restored root needs one identifier.
+    const std::int64_t stored = FNextId;
+    ResetToRoot();
+    FNextId = std::max(FNextId, stored);
+  }
 }
 
 void TAlphaList::LoadItems(TBinaryReader& r)
@@ -171,23 +177,26 @@ void TAlphaList::LoadItems(TBinaryReader& r)
   // is read; the link closes a circle exactly when the item is the root of its parent's
   // tree. The roots are kept in a union-find table (halving paths), so a deep chain is
   // checked in linear time, not by walking it for every link.
+  // The links are set only once all of them passed, so a refused table leaves none behind.
   std::vector<std::size_t> root(n);
   std::iota(root.begin(), root.end(), std::size_t(0));
   auto findRoot = [&root](std::size_t x) {
     while (root[x] != x) x = root[x] = root[root[x]];
     return x;
   };
+  std::vector<std::int32_t> parent(n, -1);
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t at = r.Offset();
     const std::int32_t p = r.ReadInt32();
     if (p == -1) continue;
-    // Item 0 is the category root and has no parent.
-    if (p < 0 || static_cast<std::size_t>(p) >= n || i == 0) r.FailAt(str::BadParentIndex, at);
+    if (p < 0 || static_cast<std::size_t>(p) >= n) r.FailAt(str::BadParentIndex, at);
     const std::size_t top = findRoot(static_cast<std::size_t>(p));
     if (top == i) r.FailAt(str::ParentCycle, at);
     root[i] = top;
-    FItems[i]->FParent = FItems[static_cast<std::size_t>(p)].get();
+    parent[i] = p;
   }
+  for (std::size_t i = 0; i < n; ++i)
+    if (parent[i] != -1) FItems[i]->FParent = FItems[static_cast<std::size_t>(parent[i])].get();
 }
 
 TMaterialBase::TMaterialBase()

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace sonvela {
@@ -23,18 +24,27 @@ std::string_view trimBlanks(std::string_view s)
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Replaces the first "%s" of a message format by the label; the label is never a format.
-std::string withLabel(const char* format, std::string_view label)
+// Fills the pattern's placeholders (%s, %d, %8.3f) in order from values, in one pass: text
+// put in is never scanned again, so a '%' in a label cannot take a bound's place.
+std::string fillPlaceholders(std::string_view pattern, std::initializer_list<std::string> values)
 {
-  std::string s = format;
-  const auto at = s.find("%s");
-  if (at != std::string::npos) s.replace(at, 2, label);
-  return s;
-}
-
-void replaceFirst(std::string& s, std::string_view what, const std::string& by)
-{
-  const auto at = s.find(what);
-  if (at != std::string::npos) s.replace(at, what.size(), by);
+  static constexpr std::string_view marks[] = {"%8.3f", "%s", "%d"};
+  std::string out;
+  auto next = values.begin();
+  for (std::size_t i = 0; i < pattern.size();) {
+    bool filled = false;
+    if (pattern[i] == '%' && next != values.end()) {
+      for (std::string_view m : marks) {
+        if (pattern.substr(i, m.size()) != m) continue;
+        out += *next++;
+        i += m.size();
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) out += pattern[i++];
+  }
+  return out;
 }
 
 // The text rewritten with '.' as the separator, or empty when it is not a decimal number
@@ -78,23 +88,18 @@ std::string formatFixed(double v, int decimals, char decimalSeparator, int width
 
 std::string malformedNumberMessage(std::string_view label)
 {
-  return withLabel(str::NumberMalformed, label);
+  return fillPlaceholders(str::NumberMalformed, {std::string(label)});
 }
 
 std::string floatRangeMessage(std::string_view label, double min, double max, char decimalSeparator)
 {
-  std::string s = withLabel(str::FloatOutOfRange, label);
-  replaceFirst(s, "%8.3f", formatFixed(min, 3, decimalSeparator, 8));
-  replaceFirst(s, "%8.3f", formatFixed(max, 3, decimalSeparator, 8));
-  return s;
+  return fillPlaceholders(str::FloatOutOfRange, {std::string(label), formatFixed(min, 3, decimalSeparator, 8),
+                                                 formatFixed(max, 3, decimalSeparator, 8)});
 }
 
 std::string integerRangeMessage(std::string_view label, std::int32_t min, std::int32_t max)
 {
-  std::string s = withLabel(str::IntegerOutOfRange, label);
-  replaceFirst(s, "%d", std::to_string(min));
-  replaceFirst(s, "%d", std::to_string(max));
-  return s;
+  return fillPlaceholders(str::IntegerOutOfRange, {std::string(label), std::to_string(min), std::to_string(max)});
 }
 
 TNumberRead<double> parseFloat(std::string_view text, std::string_view label, double min, double max,

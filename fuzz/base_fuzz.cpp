@@ -12,10 +12,11 @@
 
 namespace {
 
-// Item 0 is the category root, and every parent chain ends.
+// Item 0 is the category root (which a file may file under another item), and every parent
+// chain ends.
 void checkTree(sonvela::TAlphaList& list)
 {
-  if (!list.Root() || list.Root()->FParent) __builtin_trap();
+  if (!list.Root()) __builtin_trap();
   for (int i = 0; i < list.Count(); ++i) {
     int steps = 0;
     for (const sonvela::TMaterial* p = list.Items(i); p; p = p->FParent)

@@ -211,7 +211,7 @@ TEST(MaterialBase, HostileRecordsFailAtTheirOffset)
     {"huge string", TRecord().i32(1).i64(1).i32(0x7ffffff0).raw(std::string(100, '\0').data(), 100).b, 12},
     {"parent past the end", withParents(0, 3), parents + 8},
     {"parent below -1", withParents(-2, 0), parents + 4},
-    {"root with a parent", withParents(0, 0, 1), parents},
+    {"root and an item in a circle", withParents(0, 0, 1), parents + 4},
     {"item its own parent", withParents(1, 0), parents + 4},
     {"two items in a circle", withParents(2, 1), parents + 8},
   };
@@ -226,6 +226,24 @@ TEST(MaterialBase, HostileRecordsFailAtTheirOffset)
     }
     expectRoots(base);
   }
+}
+
+TEST(MaterialBase, ARootUnderAnotherItemWithoutACircleIsLinked)
+{
+  // The category root filed under item B, which has no parent itself: no circle, so the
+  // base reads and keeps the link as stored.
+  TRecord r;
+  r.i32(3).i64(3).item(Surfaces1251, "", 0, false).item("A", "", 1, true).item("B", "", 2, true);
+  r.i32(2).i32(-1).i32(-1);
+  r.i32(1).i64(1).item(Pieces1251, "", 0, false).i32(-1);
+  TMaterialBase base;
+  base.LoadFromBytes(r.b);
+  ASSERT_EQ(base.FSurfaceMaterials.Count(), 3);
+  EXPECT_EQ(base.FSurfaceMaterials.Items(0)->FParent, base.FSurfaceMaterials.Items(2));
+  EXPECT_EQ(base.FSurfaceMaterials.Items(2)->FParent, nullptr);
+  TMaterialBase again;
+  again.LoadFromBytes(base.SaveToBytes());
+  EXPECT_EQ(again.FSurfaceMaterials.Items(0)->FParent, again.FSurfaceMaterials.Items(2)) << "and saved as it was read";
 }
 
 TEST(MaterialBase, TheLinkThatClosesACircleIsRefusedWhereverItIs)
@@ -300,6 +318,12 @@ TEST(MaterialBase, EmptyListAndExtremeCounterStaySound)
   base.LoadFromBytes(r.b);
   expectRoots(base);
   EXPECT_EQ(base.FSurfaceMaterials.Count(), 1);  // the root is restored
+  // with the stored counter, so identifiers old projects hold are never given out again
+  EXPECT_EQ(base.FSurfaceMaterials.FNextId, 42);
+  const Bytes saved = base.SaveToBytes();
+  TBinaryReader back(saved);
+  EXPECT_EQ(back.ReadInt32(), 1);
+  EXPECT_EQ(back.ReadInt64(), 42);
   EXPECT_EQ(base.FPieceAbsorbers.FNextId, std::numeric_limits<std::int64_t>::min());
 }
 

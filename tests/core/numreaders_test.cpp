@@ -63,6 +63,10 @@ TEST(NumberReaders, MessagesAreFormattedExactly)
             "Число \"Количество зрительских мест\" должно быть больше, чем 1 и меньше, чем 1000000");
   // A label that looks like a format stays text.
   EXPECT_EQ(malformedNumberMessage("%d %s"), "Число \"%d %s\" записано неверно");
+  // Also where bounds follow: they go into the pattern's places, never into the label's.
+  EXPECT_EQ(floatRangeMessage("КПД, %8.3f", 0, 1, ','),
+            "Число \"КПД, %8.3f\" должно быть больше, чем    0,000 и меньше, чем    1,000");
+  EXPECT_EQ(integerRangeMessage("доля, %d %", 1, 9), "Число \"доля, %d %\" должно быть больше, чем 1 и меньше, чем 9");
   EXPECT_EQ(formatFixed(300, 6, ','), "300,000000");
   EXPECT_EQ(formatFixed(0.0005, 3, '.', 8), "   0.001");  // printf rounding of a tie below
 }
