@@ -177,8 +177,8 @@ void TElementList::DrawAll(TViewBase& view)
 
 TElement* TElementList::ElementNearest(TPoint p, const TPickFilter<TElement>& filter) const
 {
-  // Elements that are not correct are neither painted nor measurable, so never picked.
-  auto accepted = [&](const TElement* e) { return e->IsCorrect() && (!filter || filter(e)); };
+  // Elements that cannot be measured (one-node lines, degenerate outlines) are never picked.
+  auto accepted = [&](const TElement* e) { return e->IsMeasurable() && (!filter || filter(e)); };
   TElement* candidate = nullptr;
   double best = 1e20;
   for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
@@ -270,7 +270,7 @@ TSize* TSizeList::SizeNearest(TPoint p, const TPickFilter<TSize>& filter) const
   TSize* best = nullptr;
   double bestDistance = 0;
   for (TSize* s : FItems) {
-    if (!s->IsCorrect() || (filter && !filter(s))) continue;
+    if (!s->IsMeasurable() || (filter && !filter(s))) continue;
     const double d = s->DistanceTo(p);
     if (!best || d < bestDistance) {
       best = s;
@@ -311,7 +311,7 @@ TRect TConstParametrs::GetBounds() const
   if (!FOwner) return b;
   for (const TNode* n : FOwner->FNodes.Items()) include(n->FPoint);
   for (const TSize* s : FOwner->FSizes.Items())
-    if (s->IsCorrect()) include(s->GetTextPoint());
+    if (s->IsMeasurable()) include(s->GetTextPoint());
   return b;
 }
 

@@ -23,6 +23,9 @@ public:
   // Paints with the canvas's current pen colour, font and brush, solid pen of width 1.
   virtual void Draw(TViewBase& view, bool withText) = 0;
   virtual bool IsCorrect() const = 0;
+  // Its text point is known, so it can be picked and bounds the region; a circle dimension
+  // whose circle became too small to paint still is, so that its value can be fixed.
+  virtual bool IsMeasurable() const { return IsCorrect(); }
   virtual bool UsesNode(const TNode* node) const = 0;
   // The point by which the dimension is picked (model units).
   virtual TPoint GetTextPoint() const = 0;
@@ -90,6 +93,7 @@ public:
   void LoadFromStream(TBinaryReader& r) override;
   void Draw(TViewBase& view, bool withText) override;
   bool IsCorrect() const override;
+  bool IsMeasurable() const override { return FNode != nullptr; }
   bool UsesNode(const TNode* node) const override { return node == FNode; }
   TPoint GetTextPoint() const override;
   void SetValue(std::int32_t value) override;

@@ -73,6 +73,9 @@ public:
   virtual double DistanceTo(TPoint p) const = 0;
   // Complete enough to paint and use.
   virtual bool IsCorrect() const { return true; }
+  // Complete enough to be picked (DistanceTo and Contains answer): an element the user can
+  // see or not, but must be able to reach to delete or fix. A circle too small to paint is.
+  virtual bool IsMeasurable() const { return IsCorrect(); }
   // The node that starts the outline edge nearest to p (a circle: its centre).
   virtual TNode* NearestEdgeNode(TPoint p) const = 0;
   // Highlights the edge that starts at node.
@@ -250,6 +253,7 @@ public:
   // Distance to the centre, not to the circumference.
   double DistanceTo(TPoint p) const override;
   bool IsCorrect() const override;
+  bool IsMeasurable() const override { return FCentre != nullptr; }
   TNode* NearestEdgeNode(TPoint) const override { return FCentre; }
   void DrawSelectedEdge(TViewBase& view, TNode* node) override;
   bool Contains(TPoint p) const override;

@@ -144,7 +144,7 @@ TEST_F(DimensionsTest, KindSwitching)
 
 TEST_F(DimensionsTest, CircleValue)
 {
-  auto* d = circleSize({0, 0}, 500);
+  auto* d = circleSize({0, 0}, 500, {3000, 2000});
   EXPECT_EQ(d->GetValue(), 1000);
   d->SetValue(201);
   EXPECT_EQ(d->FCircle->FRadius, 100) << "odd diameter loses its half unit";
@@ -152,6 +152,11 @@ TEST_F(DimensionsTest, CircleValue)
   d->FCircle->Draw(view);
   d->Draw(view, true);
   EXPECT_TRUE(view.Recorder.Ops.empty()) << "a circle of radius 100 is not painted";
+  // Still within reach: the circle to delete it, its dimension to fix the value.
+  EXPECT_EQ(section.FElements.ElementNearest({0, 50}), d->FCircle);
+  EXPECT_EQ(section.FSizes.SizeNearest(d->GetTextPoint()), d);
+  const TRect bounds = section.FParametrs.GetBounds();
+  EXPECT_EQ(bounds, (TRect{0, 0, 3000, 2000})) << "its text point bounds the region";
   d->SetValue(199);
   EXPECT_EQ(d->FCircle->FRadius, 100);
   d->SetValue(-2000);
