@@ -7,6 +7,7 @@
 #include "graphic/construction.h"
 #include "report/check_report.h"
 #include "ui/help.h"
+#include "ui/translations.h"
 #include "ui/uihooks.h"
 #include "view/application.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
 {
   using namespace sonvela;
   TSonvelaApplication app(argc, argv);
+  InstallToolkitTranslations(app);
   useGraphicSections(); // project files carry the sections of the drawing model
 
   SetupPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
