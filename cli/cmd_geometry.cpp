@@ -12,6 +12,7 @@
 #include "report/strings.h"
 
 #ifdef SONVELA_HAS_REPORT
+#include "cli/headless_app.h"
 #include "graphic/const_view.h"
 #include "graphic/print_view.h"
 #include "graphic/section_mapping.h"
@@ -19,7 +20,6 @@
 #include "report/geometry_report.h"
 #include "view/qt_canvas.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
 #endif
@@ -87,12 +87,6 @@ int fail(const std::string& message, int code)
 }
 
 // Qt needs a platform even to paint into a file: with no display, the offscreen one.
-void chooseHeadlessPlatform()
-{
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
 QString fileArg(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
 
 int writePicture(TConstruction& section, std::int32_t scale, const std::string& path)
@@ -180,12 +174,7 @@ int runGeometry(const std::vector<std::string>& args)
     return fail(std::string(strings::CliCalculationFailed) + " " + o.Section + ": " + e.what(), 1);
   }
 
-  chooseHeadlessPlatform();
-  static int argc = 1;
-  static char name[] = "sonvela-cli";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+  const auto app = startHeadlessApplication();
 
   if (!o.Png.empty()) {
     if (!scale && section.FParametrs.FScale <= 0) return fail(report::str::CliNoScale, 2);

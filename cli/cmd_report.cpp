@@ -11,9 +11,9 @@
 #include "graphic/construction.h"
 
 #ifdef SONVELA_HAS_REPORT
+#include "cli/headless_app.h"
 #include "report/check_report.h"
 
-#include <QGuiApplication>
 #endif
 
 #include <cstdlib>
@@ -56,12 +56,6 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, TRepo
 }
 
 // Qt needs a platform even to paint into a file: with no display, the offscreen one.
-void chooseHeadlessPlatform()
-{
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
 int runReport(const std::vector<std::string>& args)
 {
   TReportOptions o;
@@ -79,12 +73,7 @@ int runReport(const std::vector<std::string>& args)
     return 1;
   }
 
-  chooseHeadlessPlatform();
-  static int argc = 1;
-  static char name[] = "sonvela-cli";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+  const auto app = startHeadlessApplication();
 
   report::TReportModule module;
   module.FDecimalSeparator = o.Decimal.empty() ? report::systemDecimalSeparator() : o.Decimal;
