@@ -138,6 +138,7 @@ TForm2::TForm2(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(room)
 
   auto* close = new QPushButton(u8(appstr::Close), this);
   auto* help = new QPushButton(u8(appstr::Help), this);
+  help->setShortcut(Qt::Key_F1);
   auto* solver = new QPushButton(u8(appstr::SolverButton), this);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(solver);

@@ -85,6 +85,7 @@ TAlphaBaseForm::TAlphaBaseForm(TMaterialBase& base, TPovPoglot& entry, QWidget* 
   auto* add = new QPushButton(u8(appstr::Add), this);
   auto* del = new QPushButton(u8(appstr::Delete), this);
   auto* help = new QPushButton(u8(appstr::Help), this);
+  help->setShortcut(Qt::Key_F1);
   auto* choose = new QPushButton(u8(appstr::Choose), this);
   choose->setDefault(true);
 

@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "report/check_report.h"
 #include "ui/help.h"
+#include "ui/mnemonics.h"
 #include "ui/numreaders.h"
 #include "ui/uihooks.h"
 
@@ -197,9 +198,11 @@ TGabaritCalcForm::TGabaritCalcForm(TRoom& room, std::function<bool()> saveProjec
 
   auto* saveAction = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), u8(appstr::MenuSave), this);
   saveAction->setToolTip(u8(appstr::HintSave));
+  saveAction->setShortcut(QKeySequence::Save);
   connect(saveAction, &QAction::triggered, this, [this] { guarded(this, [this] { SaveClick(); }); });
   auto* contentsAction = new QAction(style()->standardIcon(QStyle::SP_MessageBoxQuestion), u8(appstr::MenuContents), this);
   contentsAction->setToolTip(u8(appstr::HintHelp));
+  contentsAction->setShortcut(Qt::Key_F1);
   connect(contentsAction, &QAction::triggered, this, [] { ShowHelpTopic(); });
 
   auto* menu = new QMenuBar(this);
@@ -217,6 +220,7 @@ TGabaritCalcForm::TGabaritCalcForm(TRoom& room, std::function<bool()> saveProjec
     TAboutForm about(this);
     runModal(about);
   });
+  AddMnemonics(menu);
 
   auto* tools = new QToolBar(this);
   tools->setIconSize(QSize(20, 20));

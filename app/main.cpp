@@ -11,6 +11,8 @@
 #include "ui/uihooks.h"
 #include "view/application.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
 
   SetupPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
   SetupHelp(AppPaths().AppDir);
+  KeepFileFolderAcrossRuns();
 
   auto base = std::make_unique<TMaterialBase>(AppPaths().BaseFile.toStdU16String());
   MaterialBase = base.get();
@@ -52,6 +55,10 @@ int main(int argc, char** argv)
   {
     TMainF mainWindow;
     mainWindow.show();
+    // A project named on the command line (a file manager passes it so) opens at once; one
+    // that cannot be read is reported over the window, which then holds a new project.
+    if (const QString project = ProjectFromCommandLine(QCoreApplication::arguments()); !project.isEmpty())
+      QTimer::singleShot(0, &mainWindow, [&mainWindow, project] { guarded(&mainWindow, [&] { mainWindow.OpenProject(project); }); });
     result = app.exec();
   }
 

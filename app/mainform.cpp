@@ -10,6 +10,7 @@
 #include "core/room.h"
 #include "editor/start_editor.h"
 #include "ui/help.h"
+#include "ui/mnemonics.h"
 #include "ui/uihooks.h"
 
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +36,14 @@ namespace {
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 std::filesystem::path toPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+
+// Where the project dialogs start before the user has chosen a folder: the program's folder,
+// as always, unless the program is installed where the user may not write.
+QString projectFolder()
+{
+  const QString dir = AppPaths().AppDir;
+  return QFileInfo(dir).isWritable() ? dir : QDir::homePath();
+}
 
 QLabel* frameLabel(const char* text, QWidget* parent, bool bold = false)
 {
@@ -82,6 +92,19 @@ TGraphicStartFrame::TGraphicStartFrame(QWidget* parent) : QWidget(parent)
   l->addWidget(StartButton, 0, Qt::AlignHCenter);
 }
 
+QString ProjectFromCommandLine(const QStringList& arguments)
+{
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (a.isEmpty() || a.startsWith(QLatin1Char('-')))
+      continue;
+    const QUrl url(a);
+    const QString file = url.isLocalFile() ? url.toLocalFile() : a;
+    return QFileInfo(file).absoluteFilePath();
+  }
+  return {};
+}
+
 TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FRoom(std::make_unique<TRoom>())
 {
   setWindowTitle(u8(uistr::AppCaption));
@@ -94,6 +117,10 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FRoom(std::make_unique<TR
   saveAction->setToolTip(u8(appstr::HintSave));
   auto* contentsAction = new QAction(style()->standardIcon(QStyle::SP_MessageBoxQuestion), u8(appstr::MenuContents), this);
   contentsAction->setToolTip(u8(appstr::HintHelp));
+  newAction->setShortcut(QKeySequence::New);
+  openAction->setShortcut(QKeySequence::Open);
+  saveAction->setShortcut(QKeySequence::Save);
+  contentsAction->setShortcut(Qt::Key_F1);
   connect(newAction, &QAction::triggered, this, [this] { guarded(this, [this] { NewClick(); }); });
   connect(openAction, &QAction::triggered, this, [this] { guarded(this, [this] { OpenClick(); }); });
   connect(saveAction, &QAction::triggered, this, [this] { guarded(this, [this] { SaveClick(); }); });
@@ -115,6 +142,7 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent), FRoom(std::make_unique<TR
     TAboutForm about(this);
     runModal(about);
   });
+  AddMnemonics(menuBar());
 
   QToolBar* tools = addToolBar(QString());
   tools->setMovable(false);
@@ -296,7 +324,10 @@ bool TMainF::SaveClick()
 
 bool TMainF::SaveAsClick()
 {
-  QString path = uiHooks().fileName(this, true, AppPaths().AppDir, u8(appstr::ProjectFilter), u8(appstr::ProjectExt));
+  // The dialog proposes the project's own file, so a copy is one change of name away.
+  const QString current = QString::fromStdString(FRoom->FFileName);
+  QString path = uiHooks().fileName(this, true, current.isEmpty() ? projectFolder() : current,
+                                    u8(appstr::ProjectFilter), u8(appstr::ProjectExt));
   if (path.isEmpty()) {
     // A cancelled dialog still writes a project that already has its file.
     return !FRoom->FFileName.empty() && WriteProject(QString::fromStdString(FRoom->FFileName));
@@ -341,10 +372,14 @@ bool TMainF::OpenClick()
 {
   if (!AskSaveChanges())
     return false;
-  const QString path =
-      uiHooks().fileName(this, false, AppPaths().AppDir, u8(appstr::ProjectFilter), u8(appstr::ProjectExt));
+  const QString path = uiHooks().fileName(this, false, projectFolder(), u8(appstr::ProjectFilter), u8(appstr::ProjectExt));
   if (path.isEmpty())
     return false;
+  return OpenProject(path);
+}
+
+bool TMainF::OpenProject(const QString& path)
+{
   try {
     // Read into a fresh record: a file that cannot be read leaves the current project,
     // its file name and the caption as they were.

@@ -1,6 +1,7 @@
 // The start window: project file commands, the two mode buttons with their frames, hot help.
 #pragma once
 #include <QMainWindow>
+#include <QStringList>
 #include <memory>
 
 class QGroupBox;
@@ -28,6 +29,11 @@ public:
   QPushButton* StartButton;
 };
 
+// The project file named on the command line, as an absolute path (a file:// address, as
+// some file managers pass it, is taken as its file); empty when there is none. arguments are
+// the application's, the program's own name first.
+QString ProjectFromCommandLine(const QStringList& arguments);
+
 class TMainF : public QMainWindow {
   Q_OBJECT
 public:
@@ -44,6 +50,9 @@ public:
   // The file commands; each returns whether it went through.
   bool NewClick();
   bool OpenClick();
+  // Opens the project in path (a file the user chose, or one given on the command line);
+  // a file that cannot be read is reported and leaves the current project as it was.
+  bool OpenProject(const QString& path);
   bool SaveClick();
   bool SaveAsClick();
   // Asks "Сохранить изменения?" while the project holds unsaved changes; false = stop.

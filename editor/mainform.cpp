@@ -14,6 +14,7 @@
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "ui/help.h"
+#include "ui/mnemonics.h"
 #include "ui/uihooks.h"
 #include "view/qt_pump.h"
 #include "view/section_view.h"
@@ -263,6 +264,7 @@ void TMainForm::CreateMenus()
   item(edstr::HelpGuide, [this] { ShowGuide(this); });
   help->addSeparator();
   help->addAction(u8(edstr::HelpAbout))->setEnabled(false);
+  AddMnemonics(menuBar());
 }
 
 QWidget* TMainForm::CreateToolsPanel()

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "report/strings.h"
 #include "ui/help.h"
+#include "ui/uihooks.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -31,7 +32,9 @@ bool sameSize(QSizeF a, QSizeF b) { return std::abs(a.width() - b.width()) < 0.5
 
 std::function<QString(QWidget*, const QString&)> TReportPreview::AskPdfFileName =
     [](QWidget* w, const QString& suggested) {
-      return QFileDialog::getSaveFileName(w, qs(str::SavePdfDialog), suggested, qs(str::PdfFilter));
+      const QString path = QFileDialog::getSaveFileName(w, qs(str::SavePdfDialog), FileDialogStart(suggested), qs(str::PdfFilter));
+      RememberFileFolder(path);
+      return path;
     };
 
 std::function<void(QWidget*, const QString&)> TReportPreview::ShowError = [](QWidget* w, const QString& message) {

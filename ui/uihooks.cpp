@@ -5,13 +5,22 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace sonvela {
 
 namespace {
+
+QString gLastFolder;
+bool gFolderKeptAcrossRuns = false;
+constexpr const char* LastFolderKey = "FileDialogs/LastFolder";
+
+QSettings userSettings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("sonvela"), QStringLiteral("sonvela")); }
 
 void realMessage(QWidget* parent, const QString& text, TMessageKind kind)
 {
@@ -48,13 +57,20 @@ bool realInput(QWidget* parent, const QString& caption, const QString& prompt, Q
 QString realFileName(QWidget* parent, bool save, const QString& dir, const QString& filter,
                      const QString& defaultExt)
 {
-  QFileDialog dialog(parent, QString(), dir, filter);
+  const QString start = FileDialogStart(dir);
+  const QFileInfo startInfo(start);
+  const bool proposesFile = !start.isEmpty() && !startInfo.isDir();
+  QFileDialog dialog(parent, QString(), proposesFile ? startInfo.absolutePath() : start, filter);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(defaultExt);
+  if (proposesFile)
+    dialog.selectFile(startInfo.fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
-  return dialog.selectedFiles().first();
+  const QString chosen = dialog.selectedFiles().first();
+  RememberFileFolder(chosen);
+  return chosen;
 }
 
 TUiHooks realHooks()
@@ -70,6 +86,35 @@ TUiHooks realHooks()
 }
 
 } // namespace
+
+QString FileDialogStart(const QString& dirOrFile)
+{
+  if (gLastFolder.isEmpty() || !QDir(gLastFolder).exists())
+    return dirOrFile;
+  if (dirOrFile.isEmpty() || QFileInfo(dirOrFile).isDir())
+    return gLastFolder;
+  // A bare name: the proposal goes where the user saved last.
+  if (!dirOrFile.contains(QLatin1Char('/')) && !dirOrFile.contains(QDir::separator()))
+    return QDir(gLastFolder).filePath(dirOrFile);
+  return dirOrFile;
+}
+
+void RememberFileFolder(const QString& chosenFile)
+{
+  if (chosenFile.isEmpty())
+    return;
+  gLastFolder = QFileInfo(chosenFile).absolutePath();
+  if (gFolderKeptAcrossRuns)
+    userSettings().setValue(QLatin1String(LastFolderKey), gLastFolder);
+}
+
+void KeepFileFolderAcrossRuns()
+{
+  gFolderKeptAcrossRuns = true;
+  const QString kept = userSettings().value(QLatin1String(LastFolderKey)).toString();
+  if (gLastFolder.isEmpty() && !kept.isEmpty() && QDir(kept).exists())
+    gLastFolder = kept;
+}
 
 TUiHooks& uiHooks()
 {

@@ -23,7 +23,10 @@ struct TUiHooks {
   std::function<TAnswer(QWidget* parent, const QString& text, bool withCancel)> question;
   // An input box; returns false on cancel.
   std::function<bool(QWidget* parent, const QString& caption, const QString& prompt, QString& value)> input;
-  // A file dialog; an empty result means cancelled.
+  // A file dialog; an empty result means cancelled. dir is a folder, or a file name the dialog
+  // proposes (a save under the current name). The real dialog starts in the folder the last
+  // file dialog chose a file in, when there was one and dir names no file, and remembers the
+  // folder of the file chosen.
   std::function<QString(QWidget* parent, bool save, const QString& dir, const QString& filter,
                         const QString& defaultExt)> fileName;
   // Runs a dialog modally and returns its result code.
@@ -48,6 +51,16 @@ inline bool inputQuery(QWidget* parent, const QString& caption, const QString& p
   return uiHooks().input(parent, caption, prompt, value);
 }
 int runModal(QDialog& dialog);
+
+// Where a file dialog starts: a proposed file name without a folder goes into the folder the
+// last dialog chose a file in; a folder gives way to that remembered folder; a full file name
+// is kept. Before any choice, the proposal stands.
+QString FileDialogStart(const QString& dirOrFile);
+// Notes the folder of a file the user chose in a file dialog, for the next dialog to start in.
+void RememberFileFolder(const QString& chosenFile);
+// Keeps the remembered folder in the user's settings, so the next run starts there too. The
+// program calls it at start; tests do not, and leave the user's settings alone.
+void KeepFileFolderAcrossRuns();
 
 // Runs a user operation from a Qt slot: an abort (the user was already told) ends it
 // silently, any other error is shown in the general error box. No exception leaves.

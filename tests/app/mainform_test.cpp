@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -292,6 +294,55 @@ TEST_F(MainFormTest, TheReportModuleKeepsNoProjectPastItsRunSoNewCanDeleteIt)
   EXPECT_EQ(reported[1], &window->Room());
   EXPECT_EQ(module.FRoom, nullptr);
   EXPECT_TRUE(ui->messages.isEmpty());
+}
+
+TEST_F(MainFormTest, MenusHaveMnemonicsAndShowTheStandardShortcuts)
+{
+  QStringList titles;
+  for (QAction* a : window->menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"&Файл", "&Справка"}));
+  QMap<QString, QString> shortcuts;
+  for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
+    for (QAction* a : menu->actions())
+      if (!a->shortcut().isEmpty()) shortcuts[QString(a->text()).remove('&')] = a->shortcut().toString();
+  EXPECT_EQ(shortcuts, (QMap<QString, QString>{
+                           {"Новый...", "Ctrl+N"}, {"Открыть...", "Ctrl+O"}, {"Сохранить", "Ctrl+S"}, {"Содержание", "F1"}}));
+}
+
+TEST_F(MainFormTest, SaveAsProposesTheProjectsFileAndAProjectFromTheCommandLineOpens)
+{
+  ui->files = {path("a.snv")};
+  ASSERT_TRUE(window->SaveClick());
+  EXPECT_TRUE(ui->fileDialogs.back().startsWith("save|" + appDir)) << ui->fileDialogs.back().toStdString();
+  ui->files = {QString()};
+  window->SaveAsClick();
+  EXPECT_EQ(ui->fileDialogs.back(), "save|" + path("a.snv"));
+
+  // What the program finds on its command line.
+  const QString here = QDir::currentPath();
+  const struct {
+    QStringList arguments;
+    QString project;
+  } cases[] = {
+      {{"sonvela"}, QString()},
+      {{"sonvela", "/halls/zal.snv"}, "/halls/zal.snv"},
+      {{"sonvela", "zal.snv"}, here + "/zal.snv"},
+      {{"sonvela", "file:///halls/%D0%B7%D0%B0%D0%BB.snv"}, "/halls/зал.snv"},
+      {{"sonvela", "--", "/a.snv", "/b.snv"}, "/a.snv"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ProjectFromCommandLine(c.arguments), c.project) << c.arguments.join(' ').toStdString();
+
+  // A named project that is not there: said plainly, with its name; the project stays.
+  window->Room().FName = "Зал";
+  EXPECT_FALSE(window->OpenProject(path("нет.snv")));
+  ASSERT_EQ(ui->messages.size(), 1);
+  EXPECT_TRUE(ui->messages[0].contains(QDir::toNativeSeparators(path("нет.snv")))) << ui->messages[0].toStdString();
+  EXPECT_TRUE(ui->messages[0].contains("не существует")) << ui->messages[0].toStdString();
+  EXPECT_EQ(window->Room().FName, "Зал");
+
+  ASSERT_TRUE(window->OpenProject(path("a.snv")));
+  EXPECT_EQ(window->windowTitle(), "Sonvela '2011 a.snv");
 }
 
 } // namespace
