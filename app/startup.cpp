@@ -4,6 +4,7 @@
 #include "app/strings.h"
 #include "core/errors.h"
 #include "core/materials.h"
+#include "editor/start_editor.h"
 #include "ui/numreaders.h"
 
 #include <QCoreApplication>
@@ -129,6 +130,8 @@ void TBaseKeeper::OnSignal()
   FNotifier->setEnabled(false);
   FTerminated = true;
   Save();
+  // The editor pumps messages of its own: it is told to end, or it would keep the run going.
+  EndEditorRun();
   // Should the program not get out of its loops, a second signal ends it.
   setSignalHandler(SIG_DFL);
   QCoreApplication::exit(0);

@@ -46,4 +46,9 @@ void StartEditor(TRoom& Room, std::function<bool()> Save)
   keepChanges();
 }
 
+void EndEditorRun()
+{
+  if (MainCNTX != nullptr) RequestQuit();
+}
+
 } // namespace sonvela

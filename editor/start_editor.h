@@ -13,4 +13,8 @@ class TRoom;
 // the editor reach the caller after the window is gone.
 void StartEditor(TRoom& Room, std::function<bool()> Save);
 
+// The program is told to end (a termination signal): a running editor ends as its quit
+// command ends it, without a question, and its window goes. Nothing when no editor runs.
+void EndEditorRun();
+
 } // namespace sonvela

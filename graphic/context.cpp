@@ -19,6 +19,7 @@ std::unique_ptr<ECNTX> PendingEvent;
 namespace {
 
 TMessagePump* GPump = nullptr;
+bool GQuitRequested = false;
 
 void reportToStandardError(const std::string& Text)
 {
@@ -115,7 +116,8 @@ void TCNTX::WaitEvent()
   PendingEvent.reset();
   TMessagePump* Pump = GPump;
   SONVELA_ASSERT(Pump);
-  Pump->ProcessOneMessage();
+  if (!GQuitRequested) Pump->ProcessOneMessage();
+  if (GQuitRequested) PendingEvent = std::make_unique<EQuit>();
   if (PendingEvent) {
     const std::unique_ptr<ECNTX> Event = std::move(PendingEvent);
     Event->Raise();
@@ -206,6 +208,21 @@ TMessagePump* setMessagePump(TMessagePump* Pump)
 TMessagePump* messagePump()
 {
   return GPump;
+}
+
+void RequestQuit() noexcept
+{
+  GQuitRequested = true;
+}
+
+void WithdrawQuit() noexcept
+{
+  GQuitRequested = false;
+}
+
+bool QuitRequested() noexcept
+{
+  return GQuitRequested;
 }
 
 TErrorReporter setErrorReporter(TErrorReporter Reporter)

@@ -197,6 +197,13 @@ public:
   using TCNTXEventClass::TCNTXEventClass;
 };
 
+// A quit no step can lose: the program is told to end (a termination signal) while the editor
+// runs. From RequestQuit on, every WaitEvent raises EQuit, even one whose earlier message was
+// taken by a modal dialog, until WithdrawQuit (a new editor run starts without it).
+void RequestQuit() noexcept;
+void WithdrawQuit() noexcept;
+bool QuitRequested() noexcept;
+
 // The one-message step of WaitEvent, provided by the window toolkit (or by a test script).
 class TMessagePump {
 public:

@@ -156,6 +156,7 @@ void StartEditor(TConstructionList& Sections, const TEditorFactory& Factory)
 {
   Sections.EnsureSection();
   gBetweenModes.clear();
+  WithdrawQuit();
   EditorSections = &Sections;
   auto root = std::make_unique<TMainCNTX>();
   root->InsertBelow(nullptr);
@@ -168,6 +169,7 @@ void StartEditor(TConstructionList& Sections, const TEditorFactory& Factory)
                  gBetweenModes.clear();
                  // An event stored but never raised belongs to the editor that has ended.
                  PendingEvent.reset();
+                 WithdrawQuit();
                });
 }
 

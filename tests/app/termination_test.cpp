@@ -1,8 +1,16 @@
 // The program keeps the edits of its materials base when it is told to terminate: the real
 // program, in a process of its own, offscreen, with a scratch folder for itself and its base.
+#include "app/startup.h"
 #include "core/materials.h"
+#include "core/room.h"
+#include "editor/start_editor.h"
+#include "graphic/construction.h"
+#include "view/qt_pump.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +23,9 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -133,6 +144,61 @@ TEST_F(RunningProgram, TerminationSignalsSaveTheEditedBaseAndEndTheRun)
     EXPECT_EQ(list.Items(1)->FName, EditedItem);
     EXPECT_EQ(list.Items(1)->FParent, list.Root());
   }
+}
+
+// In this process: the editor pumps messages of its own, and a signal that comes while it runs
+// must end it too, not only save the base.
+TEST(TerminationInTheEditor, ASignalSavesTheBaseAndEndsTheEditorWithoutAQuestion)
+{
+  const fs::path dir = fs::temp_directory_path() / ("sonvela_editor_signal_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  TMaterialBase base(dir / "base.dat");
+  base.Save();
+  auto m = std::make_unique<TMaterial>();
+  m->FName = EditedItem;
+  m->FParent = base.FSurfaceMaterials.Root();
+  m->ComposeFullName();
+  base.FSurfaceMaterials.AddMaterial(std::move(m));
+
+  // Should the editor not end, the test fails instead of hanging.
+  std::atomic<bool> done = false;
+  std::thread watchdog([&] {
+    if (!waitFor([&] { return done.load(); }, std::chrono::seconds(60))) {
+      std::fprintf(stderr, "the editor kept running after the signal\n");
+      std::_Exit(1);
+    }
+  });
+  bool editorShown = false;
+  {
+    TBaseKeeper keeper(base);
+    TQtPump pump;
+    TMessagePumpScope pumpScope{pump};
+    useGraphicSections();
+    TRoom room;
+    room.FName = "Зал";
+    QTimer::singleShot(200, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) editorShown = editorShown || w->isVisible();
+      ::raise(SIGTERM);
+    });
+    int saves = 0;
+    try {
+      StartEditor(room, [&saves] { return ++saves, true; });
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "the editor ended with " << e.what();
+    }
+    EXPECT_TRUE(keeper.Terminated());
+    EXPECT_EQ(saves, 0); // the project itself is not written behind the user's back
+  }
+  done = true;
+  watchdog.join();
+  EXPECT_TRUE(editorShown);
+
+  TMaterialBase saved(dir / "base.dat");
+  saved.Load();
+  ASSERT_EQ(saved.FSurfaceMaterials.Count(), 2);
+  EXPECT_EQ(saved.FSurfaceMaterials.Items(1)->FName, EditedItem);
+  fs::remove_all(dir);
 }
 
 } // namespace

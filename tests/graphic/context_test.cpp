@@ -389,6 +389,25 @@ TEST_F(ContextTest, AnEventStoredWhileNoLoopWaitsIsNeverRaised)
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(ContextTest, ARequestedQuitIsRaisedByEveryWaitUntilWithdrawn)
+{
+  TCNTX Root;
+  Root.InsertBelow(nullptr);
+  // Asked for inside a message (the signal wakes the loop): the same wait raises it.
+  Pump.Command([] { RequestQuit(); });
+  EXPECT_THROW(Root.WaitEvent(), EQuit);
+  // A later wait (a modal dialog took the message the quit came with) raises it again,
+  // without waiting for a message that may never come.
+  EXPECT_THROW(Root.WaitEvent(), EQuit);
+  EXPECT_THROW(Root.WaitEvent(), EQuit);
+  EXPECT_TRUE(QuitRequested());
+
+  WithdrawQuit();
+  Pump.ClickAt({3, 4});
+  EXPECT_NO_THROW(Root.RunCNTX<TPickCNTX>());
+  EXPECT_EQ(Picked, (TPoint{3, 4}));
+}
+
 TEST_F(ContextTest, OtherErrorsFromHandlersAreShownAndTheLoopGoesOnWaiting)
 {
   TCNTX Root;
