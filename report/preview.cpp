@@ -7,6 +7,9 @@
 #include "ui/uihooks.h"
 
 #include <QAction>
+#include <algorithm>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
@@ -73,6 +76,12 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
   }
   // The shortcuts work also where the tool bar is not found.
   addActions({FSavePdf, help, close});
+  // Wide enough for the whole tool bar, and a page large enough to read, within the screen.
+  const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QSize room = screen->availableGeometry().size() * 0.9;
+    resize(std::min(1100, room.width()), std::min(850, room.height()));
+  }
   connect(this, &QPrintPreviewDialog::paintRequested, this, &TReportPreview::paintPages);
 }
 

@@ -11,11 +11,24 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/surfaces.h"
+#include "graphic/construction.h"
+#include "report/check_report.h"
+#include "report/preview.h"
 #include "ui/help.h"
+#include "ui/translations.h"
 #include "ui/scripted_ui.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolBar>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -40,6 +53,7 @@ protected:
     const Bytes table = readFileBytes(std::string(SONVELA_SOURCE_DIR) + "/resources/materials.tsv");
     buildStarterBase(std::string(table.begin(), table.end()), base);
     MaterialBase = &base;
+    useGraphicSections(); // the example hall carries a section
     const Bytes hall = readFileBytes(std::string(SONVELA_SOURCE_DIR) + "/resources/examples/hall.snv");
     room = loadProjectFromBytes(hall, base);
   }
@@ -93,6 +107,56 @@ TEST_F(Screenshots, Windows)
     TAlphaBaseForm materials(base, *room->FSurfaces->Items(1));
     materials.PrepareEditEntry();
     save(materials, "materials-window");
+  }
+}
+
+// The toolkit's own dialogs as the program shows them: in Russian.
+TEST_F(Screenshots, StandardDialogs)
+{
+  ASSERT_TRUE(InstallToolkitTranslations(*QApplication::instance()));
+  {
+    QMessageBox box(QMessageBox::Question, "Sonvela '2011", "Сохранить изменения?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    save(box, "question");
+  }
+  {
+    QFileDialog dialog(nullptr, QString(), QString(SONVELA_SOURCE_DIR) + "/resources/examples",
+                       "Проекты Sonvela (*.snv)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile("hall.snv");
+    dialog.resize(760, 460);
+    save(dialog, "file-dialog");
+  }
+  {
+    QInputDialog input;
+    input.setWindowTitle("Новый раздел");
+    input.setLabelText("Название раздела:");
+    save(input, "input-box");
+  }
+  {
+    QPrinter printer;
+    QPageSetupDialog setup(&printer);
+    save(setup, "page-setup");
+    QPrintDialog print(&printer);
+    save(print, "print-dialog");
+  }
+  {
+    report::TReportModule module;
+    room->FSaved = true;
+    module.FRoom = room.get();
+    const auto previous = report::TReportPreview::Exec;
+    report::TReportPreview::Exec = [this](report::TReportPreview& preview) {
+      preview.resize(1000, 700);
+      save(preview, "preview");
+      // Every tool of the preview's bar speaks Russian, the toolkit's own ones included.
+      for (QToolBar* bar : preview.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+          if (!a->isSeparator() && !a->text().isEmpty())
+            EXPECT_TRUE(a->text().contains(QRegularExpression("[А-Яа-я]"))) << a->text().toStdString();
+    };
+    module.RunCheckReport(nullptr);
+    report::TReportPreview::Exec = previous;
   }
 }
 
