@@ -386,6 +386,8 @@ bool TMainF::OpenProject(const QString& path)
     std::unique_ptr<TRoom> room = loadProject(toPath(path), *MaterialBase);
     room->FFileName = path.toStdString();
     FRoom = std::move(room);
+    // The next file dialog starts beside it, also when the project came from the command line.
+    RememberFileFolder(path);
   } catch (const std::exception& e) {
     showMessage(this, u8(appstr::OpenFailed).arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())),
                 TMessageKind::Error);
