@@ -2,7 +2,7 @@
 #include "core/norm_curves.h"
 
 #include "core/errors.h"
-#include "core/solver_strings.h"
+#include "core/strings.h"
 
 #include <algorithm>
 #include <charconv>

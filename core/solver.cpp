@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 #include "core/materials.h"
-#include "core/solver_strings.h"
+#include "core/strings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -137,4 +137,10 @@ inline constexpr const char* CliUsageAverages =
   "averages ПРОЕКТ.snv [--base BASE.dat]  эквивалентная площадь и средние коэффициенты звукопоглощения";
 inline constexpr const char* CliUsageResave = "resave ВХОД.snv ВЫХОД.snv  прочитать проект и записать его заново";
 
+// The norm's table of optimal reverberation times and the absorber solver.
+inline constexpr const char* NormCurvesBadLine = "Ошибка в таблице кривых оптимального времени реверберации, строка";
+inline constexpr const char* SolverCoverNotSurface = "Закрываемая поверхность должна быть поверхностью проекта, а не штучным поглотителем";
+inline constexpr const char* SolverCoverMissing = "В проекте нет поверхности с таким номером";
+inline constexpr const char* SolverCoverPieces = "Штучный звукопоглотитель не закрывает поверхность";
+
 } // namespace sonvela::str

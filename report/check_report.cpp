@@ -661,7 +661,6 @@ auto TReportModule::withBuilder(F&& f)
   TReportBuilder builder(*FRoom, FrSonvela);
   builder.FDecimalSeparator = decimalSeparator();
   FVariables = checkReportVariables(*FRoom, builder.FDecimalSeparator);
-  FVariables["ToptCurveStr"] = optimalTimeSourceText(*FRoom).toStdString();
   if (auto* chart = std::get_if<TPicture>(FrSonvela.findObject(QStringLiteral("PictureChart")))) {
     // By value: the preview paints the pages after the run has let go of the project.
     chart->Draw = [data = reverbChartData(*FRoom), sep = QString::fromStdString(builder.FDecimalSeparator)](

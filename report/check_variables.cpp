@@ -4,6 +4,7 @@
 #include "core/room.h"
 #include "core/strings.h"
 #include "core/surfaces.h"
+#include "report/check_report.h"
 #include "report/strings.h"
 
 #include <QLocale>
@@ -74,6 +75,8 @@ TVariableMap checkReportVariables(const TRoom& room, const std::string& sep)
   v["Res132"] = verdict(room.FSpacePlanningOk, sonvela::str::SpacePlanningOk, sonvela::str::SpacePlanningBad);
   v["Res133a"] = verdict(room.FCritFreqBelow125, sonvela::str::ReverbApproximateOk, sonvela::str::ReverbApproximate);
   v["Res133"] = verdict(room.FReverbAllOk, sonvela::str::ReverbAllOk, sonvela::str::ReverbAllBad);
+  // The source of T_опт under the chart: the norm's curve and whether it was extended.
+  v["ToptCurveStr"] = optimalTimeSourceText(room).toStdString();
   return v;
 }
 

@@ -28,6 +28,9 @@ check_project)
   has "$tmp/flat" '"Volume":2500.0'
   has "$tmp/flat" '"Seats":500'
   has "$tmp/flat" '"VolumePerSeat":5.0'
+  # The report's texts include where T_опт comes from.
+  "$cli" check "$tests/core/fixtures/hall.snv" --vars >"$tmp/vars" || fail "exit $?"
+  has "$tmp/vars" '"ToptCurveStr": "Оптимальное время реверберации определено по кривой'
   ;;
 averages)
   "$cli" averages "$tests/core/fixtures/hall.snv" --base "$tests/core/fixtures/base.dat" >"$tmp/out" || fail "exit $?"

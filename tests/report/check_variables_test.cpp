@@ -126,7 +126,7 @@ TEST(CheckReportVariables, EveryVariableOfTheTemplateIsAnswered)
   std::vector<std::string> names{"RoomName", "ZalTypeStr", "PlacesInt", "VInt", "Lint", "SzalInt", "SogrInt",
                                  "VudelMaxStr", "LMaxStr", "VudelInt", "VudelStr", "LLDopStr", "LBStr", "BHStr",
                                  "Breal", "Hreal", "LBreal", "BHreal", "fkr", "FkrStr", "Topt", "PorogMin10",
-                                 "PorogMax10", "PorogMax20", "Kn", "Kv", "Knstr", "Kvstr", "Res132", "Res133a", "Res133"};
+                                 "PorogMax10", "PorogMax20", "Kn", "Kv", "Knstr", "Kvstr", "Res132", "Res133a", "Res133", "ToptCurveStr"};
   for (int i = 0; i < 6; ++i)
     for (const char* p : {"A", "T"}) names.push_back(p + std::to_string(i));
   for (int i = 0; i < 6; ++i) names.push_back("T" + std::to_string(i) + "Str");
