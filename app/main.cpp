@@ -24,8 +24,8 @@ int main(int argc, char** argv)
   InstallToolkitTranslations(app);
   useGraphicSections(); // project files carry the sections of the drawing model
 
-  SetupPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-  SetupHelp(AppPaths().AppDir);
+  SetupProgramPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+  SetupHelp(AppPaths().AppDir, AppPaths().DataDir);
   KeepFileFolderAcrossRuns();
 
   auto base = std::make_unique<TMaterialBase>(AppPaths().BaseFile.toStdU16String());

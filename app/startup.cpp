@@ -9,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -19,13 +21,23 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
+
+// The installed data folder as seen from the executable's; the build sets it from the install
+// folders, this is their usual layout.
+#ifndef SONVELA_DATA_FROM_BIN
+#define SONVELA_DATA_FROM_BIN "../share/sonvela"
+#endif
 
 namespace sonvela {
 
 namespace {
 TAppPaths gPaths;
+// A failed first-run copy of the starter base, told with the first load of the base.
+QString gBaseProblem;
 
 // The write end of the keeper's socket pair, for the signal handler.
 volatile int gSignalFd = -1;
@@ -55,6 +67,34 @@ QString nativePath(const std::filesystem::path& p)
 {
   return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string()));
 }
+
+std::filesystem::path fsPath(const QString& s) { return std::filesystem::path(s.toStdU16String()); }
+
+// The atomic save writes a new file beside the base and renames it: the folder must be
+// writable as well as the file.
+bool writableFolder(const QString& dir)
+{
+  const QFileInfo info(dir);
+  return info.isDir() && info.isWritable();
+}
+
+// Copies the starter base to file through a temporary file beside it, so an interrupted
+// copy never leaves a truncated base for the next run; the copy is the user's to write.
+void copyStarterBase(const std::filesystem::path& starter, const std::filesystem::path& file, std::error_code& ec)
+{
+  namespace fs = std::filesystem;
+  fs::create_directories(file.parent_path(), ec);
+  if (ec) return;
+  fs::path part = file;
+  part += ".part";
+  fs::copy_file(starter, part, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  if (!ec) fs::rename(part, file, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+  }
+}
 } // namespace
 
 const TAppPaths& AppPaths() { return gPaths; }
@@ -62,23 +102,79 @@ const TAppPaths& AppPaths() { return gPaths; }
 void SetupPaths(const QString& appDir)
 {
   gPaths.AppDir = appDir;
+  gPaths.DataDir = appDir;
   gPaths.BaseFile = appDir + QStringLiteral("base.dat");
+  gPaths.BaseSeed.clear();
+  gBaseProblem.clear();
   // One digit, the separator, three digits: "0" permits a digit without requiring it, the
   // separator is a literal kept in the text, "_" shows the empty places.
   gPaths.CoefMask = QStringLiteral("0") + QLatin1Char(decimalSeparator()) + QStringLiteral("000;_");
 }
 
+TBasePlace PlaceMaterialBase(const QString& appDir, const QString& dataDir, const QString& userDir)
+{
+  const QString beside = appDir + QStringLiteral("base.dat");
+  const QFileInfo besideInfo(beside);
+  // A program run where it was built (or unpacked) has no installed data folder.
+  const bool installed = !dataDir.isEmpty() && dataDir != appDir && QFileInfo(dataDir).isDir();
+  const bool keepBeside = besideInfo.exists() ? besideInfo.isWritable() && writableFolder(appDir)
+                                              : !installed && writableFolder(appDir);
+  if (keepBeside || userDir.isEmpty()) return {beside, {}, {}};
+
+  TBasePlace place{userDir + QStringLiteral("base.dat"), {}, {}};
+  // The base of earlier runs, with the user's edits.
+  if (QFileInfo::exists(place.File)) return place;
+  const QString starter = besideInfo.exists() ? beside : dataDir + QStringLiteral("base.dat");
+  std::error_code ec;
+  if (!QFileInfo::exists(starter)) {
+    // Nothing to copy: the run starts with the two roots; the folder is made for the save.
+    std::filesystem::create_directories(fsPath(userDir), ec);
+    return place;
+  }
+  copyStarterBase(fsPath(starter), fsPath(place.File), ec);
+  if (ec) {
+    place.Seed = starter;
+    place.Problem = QString::fromUtf8(appstr::BaseSeedFailed)
+                        .arg(QDir::toNativeSeparators(starter), QDir::toNativeSeparators(place.File),
+                             QString::fromStdString(systemErrorText(ec.value())));
+  }
+  return place;
+}
+
+void SetupProgramPaths(const QString& appDir)
+{
+  SetupPaths(appDir);
+  gPaths.DataDir = QDir::cleanPath(appDir + QStringLiteral(SONVELA_DATA_FROM_BIN)) + QLatin1Char('/');
+  const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const TBasePlace place =
+      PlaceMaterialBase(appDir, gPaths.DataDir, userData.isEmpty() ? QString() : userData + QStringLiteral("/sonvela/"));
+  gPaths.BaseFile = place.File;
+  gPaths.BaseSeed = place.Seed;
+  gBaseProblem = place.Problem;
+}
+
 QString LoadMaterialBase(TMaterialBase& base)
 {
+  // The program's own base whose first-run copy failed: the starter is read in its place and
+  // the failure told once.
+  const bool programBase = !gPaths.BaseFile.isEmpty() && base.FFileName == fsPath(gPaths.BaseFile);
+  QString told = programBase ? std::exchange(gBaseProblem, QString()) : QString();
+  std::error_code ec;
+  const bool fromSeed = programBase && !gPaths.BaseSeed.isEmpty() && !std::filesystem::exists(base.FFileName, ec);
+  const std::filesystem::path own = base.FFileName;
+  const std::filesystem::path read = fromSeed ? fsPath(gPaths.BaseSeed) : own;
   try {
+    base.FFileName = read;
     base.Load();
-    return {};
+    base.FFileName = own;
   } catch (const std::exception& e) {
-    std::filesystem::path bak = base.FFileName;
+    base.FFileName = own;
+    std::filesystem::path bak = own;
     bak += ".bak";
-    return QString::fromUtf8(appstr::BaseReadFailed)
-        .arg(nativePath(base.FFileName), QString::fromUtf8(e.what()), nativePath(bak));
+    if (!told.isEmpty()) told += QStringLiteral("\n\n");
+    told += QString::fromUtf8(appstr::BaseReadFailed).arg(nativePath(read), QString::fromUtf8(e.what()), nativePath(bak));
   }
+  return told;
 }
 
 QString SaveMaterialBase(TMaterialBase& base)

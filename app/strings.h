@@ -16,6 +16,11 @@ inline constexpr const char* OpenFailed = "Не удалось открыть ф
 inline constexpr const char* BaseReadFailed = "База материалов прочитана не полностью:\n%1\n\n%2\n\nПрочитанная часть доступна. Перед первой записью базы "
                                               "исходный файл будет сохранен как\n%3";
 inline constexpr const char* BaseSaveFailed = "Не удалось сохранить базу материалов в файл\n%1\n\n%2";
+// An installed program's first run could not copy the starter base to the user's data folder:
+// %1 the starter, %2 the user's file, %3 why.
+inline constexpr const char* BaseSeedFailed =
+    "Не удалось скопировать начальную базу материалов\n%1\nв файл\n%2\n\n%3\n\n"
+    "Открыта начальная база; при выходе программа попробует записать ее в этот файл.";
 
 // Start window: tool bar hints and menus
 inline constexpr const char* HintNew = "Новый расчет";

@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 namespace sonvela::cli {
 
@@ -17,11 +19,26 @@ void loadCliBase(TMaterialBase& base, const std::string& file)
 {
   std::filesystem::path path = file;
   if (path.empty()) {
+    // The base the windows use: beside the program in a build tree; for an installed program
+    // the user's own copy, or before its first run the installed starter base.
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return;
-    path = exe.parent_path() / "base.dat";
-    if (!std::filesystem::exists(path, ec)) return;
+    std::vector<std::filesystem::path> candidates{exe.parent_path() / "base.dat"};
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome != nullptr && *dataHome == '/')
+      candidates.push_back(std::filesystem::path(dataHome) / "sonvela" / "base.dat");
+    else if (home != nullptr && *home != '\0')
+      candidates.push_back(std::filesystem::path(home) / ".local" / "share" / "sonvela" / "base.dat");
+    candidates.push_back(exe.parent_path().parent_path() / "share" / "sonvela" / "base.dat");
+    path.clear();
+    for (const auto& c : candidates)
+      if (std::filesystem::is_regular_file(c, ec)) {
+        path = c;
+        break;
+      }
+    if (path.empty()) return;
   }
   base.LoadFromBytes(readFileBytes(path));
 }

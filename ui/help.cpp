@@ -178,10 +178,15 @@ QString THelpIni::Value(const QString& section, const QString& key, bool* found)
 const THelpPaths& HelpPaths() { return gHelpPaths; }
 THelpIni& HelpIni() { return gHelpIni; }
 
-void SetupHelp(const QString& appDir)
+void SetupHelp(const QString& appDir, const QString& dataDir)
 {
   THelpPaths& p = gHelpPaths;
   p.HelpDir = appDir + QStringLiteral("HELP/");
+  // Help beside the program wins (the build tree); without it, a missing page names the
+  // folder beside the program, as it always did.
+  const QString installed = dataDir + QStringLiteral("HELP/");
+  if (!dataDir.isEmpty() && !QFileInfo(p.HelpDir).isDir() && QFileInfo(installed).isDir())
+    p.HelpDir = installed;
   p.HelpBase = QUrl::fromLocalFile(p.HelpDir + QStringLiteral("html/")).toString();
   p.TutorialFile = p.HelpDir + QStringLiteral("sonvela06demo.exe");
   p.SnipPdfFile = p.HelpDir + QStringLiteral("snip23-03-2003.pdf");

@@ -26,7 +26,7 @@ private:
 
 // Paths of the help files, computed once by SetupHelp from the application folder.
 struct THelpPaths {
-  QString HelpDir;      // AppDir + "HELP/"
+  QString HelpDir;      // AppDir + "HELP/", or the installed data folder's HELP/
   QString HelpBase;     // file URL of HelpDir + "html/", the prefix of every help page
   QString TutorialFile; // not shipped on this platform; kept for the message
   QString SnipPdfFile;
@@ -38,8 +38,9 @@ struct THelpPaths {
 const THelpPaths& HelpPaths();
 THelpIni& HelpIni();
 
-// appDir ends with a separator.
-void SetupHelp(const QString& appDir);
+// appDir ends with a separator, as does dataDir: the installed read-only data, where the help
+// is taken from when appDir holds no HELP folder (an installed program).
+void SetupHelp(const QString& appDir, const QString& dataDir = QString());
 void CloseHelp();
 
 // The page of a topic key: the key's value in section Old, "contents.htm" when the key is

@@ -9,13 +9,16 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "core/surfaces.h"
+#include "ui/help.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <set>
+#include <unistd.h>
 
 using namespace sonvela;
 
@@ -64,6 +67,169 @@ TEST(Startup, AnUnreadableBaseIsToldOnceAndKeptAsBakBeforeItIsOverwritten)
   // A save that cannot be written is told, with the file.
   TMaterialBase nowhere((dir.path() + "/no/such/folder/base.dat").toStdU16String());
   EXPECT_TRUE(SaveMaterialBase(nowhere).contains("base.dat"));
+}
+
+// Where the base of a run lives. A scratch tree holds the program's folder, an installed
+// prefix and the user's data folder; XDG_DATA_HOME points into it, so no real user's base is
+// touched.
+class BaseLocation : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(dir.isValid());
+    root = dir.path() + "/";
+    hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    oldXdg = qgetenv("XDG_DATA_HOME");
+    setUserData(root + "xdg");
+  }
+  void TearDown() override
+  {
+    if (hadXdg)
+      qputenv("XDG_DATA_HOME", oldXdg);
+    else
+      qunsetenv("XDG_DATA_HOME");
+    CloseHelp();
+  }
+  static void setUserData(const QString& folder) { qputenv("XDG_DATA_HOME", QFile::encodeName(folder)); }
+  // A base of one surface material called name.
+  static void writeBase(const QString& file, const char* name)
+  {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    TMaterialBase base(file.toStdU16String());
+    auto m = std::make_unique<TMaterial>();
+    m->FName = name;
+    m->FParent = base.FSurfaceMaterials.Root();
+    m->ComposeFullName();
+    base.FSurfaceMaterials.AddMaterial(std::move(m));
+    base.Save();
+  }
+  static std::set<std::string> names(const TMaterialBase& base)
+  {
+    std::set<std::string> all;
+    for (int i = 1; i < base.FSurfaceMaterials.Count(); ++i) all.insert(base.FSurfaceMaterials.Items(i)->FName);
+    return all;
+  }
+  static QByteArray bytes(const QString& file)
+  {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // An installed program: an empty bin/ and the data in share/sonvela/, read-only as a
+  // package leaves them.
+  QString install(const QString& prefix)
+  {
+    const QString data = prefix + "share/sonvela/";
+    EXPECT_TRUE(QDir().mkpath(prefix + "bin") && QDir().mkpath(data + "HELP/html"));
+    writeBase(data + "base.dat", "Из начальной базы");
+    QFile::setPermissions(data + "base.dat", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile page(data + "HELP/html/contents.htm");
+    EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+    return prefix + "bin/";
+  }
+  QString userBase() const { return root + "xdg/sonvela/base.dat"; }
+
+  QTemporaryDir dir;
+  QString root;
+  bool hadXdg = false;
+  QByteArray oldXdg;
+};
+
+TEST_F(BaseLocation, AnInstalledProgramCopiesTheStarterToTheUserDataFolderOnceAndFindsItsHelp)
+{
+  const QString bin = install(root + "usr/");
+  const QString data = root + "usr/share/sonvela/";
+  SetupProgramPaths(bin);
+  EXPECT_EQ(AppPaths().DataDir, data);
+  EXPECT_EQ(AppPaths().BaseFile, userBase());
+  EXPECT_TRUE(AppPaths().BaseSeed.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(bin + "base.dat"));
+  EXPECT_EQ(bytes(userBase()), bytes(data + "base.dat"));
+  EXPECT_TRUE(QFileInfo(userBase()).permissions() & QFileDevice::WriteOwner); // the starter was read-only
+
+  {
+    TMaterialBase base(AppPaths().BaseFile.toStdU16String());
+    EXPECT_TRUE(LoadMaterialBase(base).isEmpty());
+    EXPECT_EQ(names(base), std::set<std::string>{"Из начальной базы"});
+    base.FSurfaceMaterials.Items(1)->FName = "Изменено пользователем";
+    EXPECT_TRUE(SaveMaterialBase(base).isEmpty());
+  }
+  // The next run keeps the user's edits rather than copying the starter again.
+  SetupProgramPaths(bin);
+  TMaterialBase again(AppPaths().BaseFile.toStdU16String());
+  EXPECT_TRUE(LoadMaterialBase(again).isEmpty());
+  EXPECT_EQ(names(again), std::set<std::string>{"Изменено пользователем"});
+
+  SetupHelp(AppPaths().AppDir, AppPaths().DataDir);
+  EXPECT_EQ(HelpPaths().HelpDir, data + "HELP/");
+  EXPECT_TRUE(QFileInfo::exists(QUrl(HelpPaths().HelpBase + "contents.htm").toLocalFile()));
+}
+
+TEST_F(BaseLocation, AProgramWhereItWasBuiltKeepsItsBaseAndHelpBesideItself)
+{
+  // The build tree: base and help beside the program. An installed copy of the data under
+  // the same prefix does not take over.
+  install(root + "build/");
+  const QString bin = root + "build/bin/";
+  writeBase(bin + "base.dat", "Рядом с программой");
+  ASSERT_TRUE(QDir().mkpath(bin + "HELP"));
+  // A program folder without a base yet (a fresh build, an unpacked copy) makes it there.
+  const QString bare = root + "bare/";
+  ASSERT_TRUE(QDir().mkpath(bare));
+  for (const QString& folder : {bin, bare}) {
+    SCOPED_TRACE(folder.toStdString());
+    SetupProgramPaths(folder);
+    EXPECT_EQ(AppPaths().BaseFile, folder + "base.dat");
+    EXPECT_TRUE(AppPaths().BaseSeed.isEmpty());
+    TMaterialBase base(AppPaths().BaseFile.toStdU16String());
+    EXPECT_TRUE(LoadMaterialBase(base).isEmpty());
+    EXPECT_TRUE(SaveMaterialBase(base).isEmpty());
+  }
+  EXPECT_FALSE(QFileInfo::exists(root + "xdg"));
+  SetupProgramPaths(bin);
+  SetupHelp(AppPaths().AppDir, AppPaths().DataDir);
+  EXPECT_EQ(HelpPaths().HelpDir, bin + "HELP/");
+}
+
+TEST_F(BaseLocation, AReadOnlyBaseBesideTheProgramSeedsTheUsersBase)
+{
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+  const QString bin = root + "opt/sonvela/";
+  writeBase(bin + "base.dat", "Рядом с программой");
+  const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  QFile::setPermissions(bin + "base.dat", readOnly);
+  QFile::setPermissions(bin, readOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+  SetupProgramPaths(bin);
+  QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(AppPaths().BaseFile, userBase());
+  EXPECT_EQ(bytes(userBase()), bytes(bin + "base.dat"));
+}
+
+TEST_F(BaseLocation, AFailedCopyIsToldOnceAndTheStarterIsWorkedOnInMemory)
+{
+  const QString bin = install(root + "usr/");
+  const QString starter = root + "usr/share/sonvela/base.dat";
+  // A user data folder under a plain file cannot be made, whoever runs the program.
+  QFile blocker(root + "file");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  setUserData(root + "file/xdg");
+  SetupProgramPaths(bin);
+  const QString file = root + "file/xdg/sonvela/base.dat";
+  EXPECT_EQ(AppPaths().BaseFile, file);
+  EXPECT_EQ(AppPaths().BaseSeed, starter);
+
+  TMaterialBase base(AppPaths().BaseFile.toStdU16String());
+  const QString told = LoadMaterialBase(base);
+  EXPECT_TRUE(told.startsWith("Не удалось скопировать начальную базу материалов")) << told.toStdString();
+  EXPECT_TRUE(told.contains(starter) && told.contains(file)) << told.toStdString();
+  EXPECT_EQ(names(base), std::set<std::string>{"Из начальной базы"});
+  EXPECT_EQ(base.FFileName, file.toStdU16String()); // the save still goes to the user's file
+  TMaterialBase second(AppPaths().BaseFile.toStdU16String());
+  EXPECT_TRUE(LoadMaterialBase(second).isEmpty());
+  // The save cannot succeed either: it is told, and the starter stays as installed.
+  const QByteArray installed = bytes(starter);
+  EXPECT_FALSE(SaveMaterialBase(base).isEmpty());
+  EXPECT_EQ(bytes(starter), installed);
 }
 
 class StarterBase : public ::testing::Test {
