@@ -9,6 +9,7 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "editor/start_editor.h"
+#include "graphic/elements.h"
 #include "ui/help.h"
 #include "ui/mnemonics.h"
 #include "ui/uihooks.h"
@@ -361,6 +362,7 @@ bool TMainF::NewClick()
   if (!AskSaveChanges())
     return false;
   FRoom = std::make_unique<TRoom>();
+  sectionpool::Trim();
   FShowAbout = true;
   // The window is usually active already: greet the new project as an activation would.
   if (isActiveWindow())
@@ -386,6 +388,8 @@ bool TMainF::OpenProject(const QString& path)
     std::unique_ptr<TRoom> room = loadProject(toPath(path), *MaterialBase);
     room->FFileName = path.toStdString();
     FRoom = std::move(room);
+    // The old project's sections are gone: their memory goes back to the system.
+    sectionpool::Trim();
     // The next file dialog starts beside it, also when the project came from the command line.
     RememberFileFolder(path);
   } catch (const std::exception& e) {

@@ -9,7 +9,7 @@
 
 namespace sonvela {
 
-enum class TPenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Clear };
+enum class TPenStyle : std::uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Clear };
 enum class TPenMode { Copy, NotXor };
 enum class TBrushStyle { Solid, Clear, Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross };
 

@@ -9,10 +9,174 @@
 #include "graphic/view_base.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
 
 namespace sonvela {
+
+// ---- the section object pool ----
+
+namespace sectionpool {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Bypass = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Bypass = true;
+#else
+constexpr bool Bypass = false;
+#endif
+#else
+constexpr bool Bypass = false;
+#endif
+
+constexpr std::size_t SlabBytes = 64 * 1024;
+constexpr std::size_t Step = 8;
+constexpr std::size_t LargestSlot = 128;
+// Where the first slot starts. A slot then starts at a multiple of its size past a 64-byte
+// boundary, so it is aligned as its class: an object's size is a multiple of its alignment.
+constexpr std::size_t FirstSlot = 64;
+
+struct TSlab {
+  // The neighbours in the list of slabs of the same slot size that have a free slot.
+  TSlab* Prev = nullptr;
+  TSlab* Next = nullptr;
+  // Slots given back, each holding the next.
+  void* Free = nullptr;
+  std::uint32_t SlotSize = 0;
+  std::uint32_t Capacity = 0;
+  std::uint32_t Live = 0;
+  // Slots from here on were never handed out.
+  std::uint32_t Fresh = 0;
+
+  void* Slot(std::size_t i) { return reinterpret_cast<std::byte*>(this) + FirstSlot + i * SlotSize; }
+};
+static_assert(sizeof(TSlab) <= FirstSlot);
+
+// Per slot size, the slabs with a free slot; the first is allocated from.
+TSlab* gOpen[LargestSlot / Step] = {};
+// Empty slabs kept for any slot size, linked by Next.
+TSlab* gSpare = nullptr;
+std::size_t gHeld = 0;
+
+bool pooled(std::size_t size)
+{
+  return !Bypass && size > 0 && size <= LargestSlot;
+}
+
+TSlab* slabOf(void* p)
+{
+  return reinterpret_cast<TSlab*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(SlabBytes - 1));
+}
+
+void link(TSlab*& open, TSlab* s)
+{
+  s->Prev = nullptr;
+  s->Next = open;
+  if (open) open->Prev = s;
+  open = s;
+}
+
+void unlink(TSlab*& open, TSlab* s)
+{
+  (s->Prev ? s->Prev->Next : open) = s->Next;
+  if (s->Next) s->Next->Prev = s->Prev;
+  s->Prev = s->Next = nullptr;
+}
+
+TSlab* mapSlab(std::size_t slotSize)
+{
+  if (TSlab* s = gSpare) {
+    gSpare = s->Next;
+    *s = TSlab{};
+    s->SlotSize = static_cast<std::uint32_t>(slotSize);
+    s->Capacity = static_cast<std::uint32_t>((SlabBytes - FirstSlot) / slotSize);
+    return s;
+  }
+  // Twice the size mapped and both ends trimmed leave a slab aligned to its size: an object
+  // finds its slab by masking its own address, with no header of its own.
+  void* raw = ::mmap(nullptr, 2 * SlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t at = (start + SlabBytes - 1) & ~std::uintptr_t(SlabBytes - 1);
+  if (at > start) ::munmap(raw, at - start);
+  if (const std::uintptr_t end = start + 2 * SlabBytes; end > at + SlabBytes)
+    ::munmap(reinterpret_cast<void*>(at + SlabBytes), end - at - SlabBytes);
+  auto* s = new (reinterpret_cast<void*>(at)) TSlab;
+  s->SlotSize = static_cast<std::uint32_t>(slotSize);
+  s->Capacity = static_cast<std::uint32_t>((SlabBytes - FirstSlot) / slotSize);
+  gHeld += SlabBytes;
+  return s;
+}
+
+// An empty slab is kept, mapped, for the next objects of any size: closing a project and
+// opening another would otherwise fault every page in afresh (the heap keeps its small
+// blocks the same way), and making and destroying one object at a time would map and unmap
+// a slab each time. Trim gives the spare slabs back.
+void spareSlab(TSlab* s)
+{
+  s->Next = gSpare;
+  gSpare = s;
+}
+
+} // namespace
+
+void* Allocate(std::size_t size)
+{
+  if (!pooled(size)) return ::operator new(size);
+  TSlab*& open = gOpen[(size - 1) / Step];
+  TSlab* s = open;
+  if (!s) {
+    s = mapSlab((size + Step - 1) / Step * Step);
+    link(open, s);
+  }
+  void* p = s->Free;
+  if (p)
+    s->Free = *static_cast<void**>(p);
+  else
+    p = s->Slot(s->Fresh++);
+  if (++s->Live == s->Capacity) unlink(open, s);
+  return p;
+}
+
+void Release(void* p, std::size_t size) noexcept
+{
+  if (!p) return;
+  if (!pooled(size)) {
+    ::operator delete(p);
+    return;
+  }
+  TSlab* s = slabOf(p);
+  TSlab*& open = gOpen[s->SlotSize / Step - 1];
+  *static_cast<void**>(p) = s->Free;
+  s->Free = p;
+  if (s->Live-- == s->Capacity) link(open, s);
+  if (s->Live == 0) {
+    unlink(open, s);
+    spareSlab(s);
+  }
+}
+
+void Trim() noexcept
+{
+  while (TSlab* s = gSpare) {
+    gSpare = s->Next;
+    ::munmap(s, SlabBytes);
+    gHeld -= SlabBytes;
+  }
+}
+
+std::size_t HeldBytes()
+{
+  return gHeld;
+}
+
+} // namespace sectionpool
 
 // ---- TNode, TStoredObject, TElement ----
 

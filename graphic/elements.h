@@ -5,6 +5,7 @@
 #include "graphic/types.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +15,40 @@ namespace sonvela {
 
 class TConstruction;
 class TElement;
+class TNode;
 class TViewBase;
+
+// The pool the nodes, elements and dimensions of every section are allocated from. A
+// section of many small elements holds hundreds of thousands of objects of a few sizes;
+// one heap block each would add a header and rounding to every one of them (a node of 24
+// bytes takes 32 from the heap). The pool cuts slabs of 64 KB into equal slots instead and
+// keeps a slab whose last object went for the next ones. Like CurrentConstruction, it
+// belongs to the one thread that edits sections. Under AddressSanitizer it steps aside, so
+// that misuse of a freed object is still caught.
+namespace sectionpool {
+void* Allocate(std::size_t size);
+void Release(void* p, std::size_t size) noexcept;
+// Gives the empty slabs back to the system (after a large project is closed, say).
+void Trim() noexcept;
+// Bytes of the slabs the pool holds now, empty ones included (0 under AddressSanitizer).
+std::size_t HeldBytes();
+} // namespace sectionpool
+
+// Containers of section objects whose buffers come from the pool as well: the node array of
+// a small outline is a few pointers, and a heap block of its own would add half as much again.
+template <class T>
+struct TSectionAllocator {
+  using value_type = T;
+  TSectionAllocator() = default;
+  template <class U>
+  TSectionAllocator(const TSectionAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(sectionpool::Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { sectionpool::Release(p, n * sizeof(T)); }
+  friend bool operator==(const TSectionAllocator&, const TSectionAllocator&) { return true; }
+};
+
+// The nodes of an outline.
+using TNodeVector = std::vector<TNode*, TSectionAllocator<TNode*>>;
 
 // A vertex. It lives in its section's node list (for indexing and streaming) and belongs to
 // the element whose outline or position it is; that element destroys it.
@@ -23,6 +57,8 @@ public:
   explicit TNode(TElement* owner = nullptr) : FOwner(owner) {}
   TNode(const TNode&) = delete;
   TNode& operator=(const TNode&) = delete;
+  static void* operator new(std::size_t size) { return sectionpool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { sectionpool::Release(p, size); }
 
   TPoint FPoint;
   TElement* FOwner = nullptr;
@@ -46,6 +82,9 @@ public:
   virtual ~TStoredObject() = default;
   TStoredObject(const TStoredObject&) = delete;
   TStoredObject& operator=(const TStoredObject&) = delete;
+  // The destructor is virtual, so delete passes the size of the object's own class.
+  static void* operator new(std::size_t size) { return sectionpool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { sectionpool::Release(p, size); }
 
   virtual std::uint8_t GetKind() const = 0;
   // The record without its tag. Node and element references are written and read as
@@ -94,9 +133,11 @@ protected:
 // Elements with an outline: pen, inside test and crossing test.
 class TPlaneElement : public TElement {
 public:
+  // First: a style of one byte fits in the bytes TElement leaves free at its end, and every
+  // plane element is then 8 bytes smaller.
+  TPenStyle FStyle = TPenStyle::Solid;
   std::int32_t FWidth = 1;
   TColor FColor = clBlack;
-  TPenStyle FStyle = TPenStyle::Solid;
 
   // p lies inside the closed outline.
   virtual bool Contains(TPoint p) const = 0;
@@ -112,7 +153,7 @@ class TPolygon : public TPlaneElement {
 public:
   ~TPolygon() override;
   // Vertices in drawing order; owned.
-  std::vector<TNode*> FNodes;
+  TNodeVector FNodes;
 
   std::uint8_t GetKind() const override { return 0; }
   void SaveToStream(TBinaryWriter& w) const override;
@@ -155,6 +196,31 @@ public:
   void DrawEdge(TViewBase& view, std::int32_t index) override;
 };
 
+// The marks of a wall's segments, allocated when first sized: a wall read from a file has
+// none until a calculation, and an empty std::vector<bool> inside every wall would cost 40
+// bytes where this costs 8. Reads like the vector it holds.
+class TSegmentMarks {
+public:
+  std::size_t size() const { return FBits ? FBits->size() : 0; }
+  bool empty() const { return size() == 0; }
+  bool operator[](std::size_t i) const { return (*FBits)[i]; }
+  std::vector<bool>::reference operator[](std::size_t i) { return (*FBits)[i]; }
+  void assign(std::size_t n, bool value) { Bits().assign(n, value); }
+  void resize(std::size_t n, bool value = false) { Bits().resize(n, value); }
+  friend bool operator==(const TSegmentMarks& a, const std::vector<bool>& b)
+  {
+    return a.FBits ? *a.FBits == b : b.empty();
+  }
+
+private:
+  std::vector<bool>& Bits()
+  {
+    if (!FBits) FBits = std::make_unique<std::vector<bool>>();
+    return *FBits;
+  }
+  std::unique_ptr<std::vector<bool>> FBits;
+};
+
 // A reflecting wall or ceiling line.
 class TWallPolyLine : public TPolyLine {
 public:
@@ -162,7 +228,7 @@ public:
   std::uint8_t GetKind() const override { return 3; }
 
   // Entry k: segment k carried the first reflection of some point in the last calculation.
-  std::vector<bool> FSegmentUsed;
+  TSegmentMarks FSegmentUsed;
 
   // The reflection calculation; defined in graphic/reflections.cpp.
   void ResetUsedSegments();

@@ -100,6 +100,7 @@ TMarker* TMarkers::MarkerNearest(TPoint p) const
 void TMarkers::ReadFromStream(TBinaryReader& r, const TElementList& elements)
 {
   const std::size_t count = r.CheckCount(r.ReadInt32(), MarkerRecordSize, strings::WhatMarkers);
+  FItems.reserve(FItems.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
     auto marker = std::make_unique<TMarker>();
     marker->ReadFromStream(r, elements);

@@ -643,7 +643,9 @@ TEST_F(ProjectWithSections, RunningOutOfMemoryIsToldWithTheFileAndChangesNothing
     EXPECT_EQ(base.FSurfaceMaterials.Count(), 1);  // the base is as it was
     EXPECT_EQ(base.FSurfaceMaterials.FNextId, 1);
   });
-  EXPECT_GT(opened, 500);
+  // Nodes, elements and dimensions come from the section pool a slab at a time, so most of
+  // what an open allocates one by one is the lists and strings around them.
+  EXPECT_GT(opened, 200);
   const long loaded = failEachAllocation(
       [&] {
         const long armed = gFailAfter.exchange(-1);  // only the load is in question

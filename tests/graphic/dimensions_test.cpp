@@ -25,7 +25,7 @@ protected:
     auto* w = new TWallPolyLine;
     section.FElements.Add(w);
     for (TPoint p : points) w->AddNode(p);
-    return w->FNodes;
+    return {w->FNodes.begin(), w->FNodes.end()};
   }
 
   TLinearSize* size(TNode* a, TNode* b, std::uint8_t kind, TPoint offset = {})

@@ -408,5 +408,76 @@ TEST_F(ElementsTest, NearestPicks)
   EXPECT_EQ(section.FNodes.NodeNearest({0, 0}), big->FNodes[0]);
 }
 
+// Elements of every size and outlines of 1 to 5 nodes (node arrays of 8 to 64 bytes, some
+// grown), a dimension on each outline; every other element destroyed and as many made again,
+// so that freed slots are handed out anew. Each node and dimension must still say who it is.
+void fillAndCheck(TConstruction& section)
+{
+  auto make = [&](int i) {
+    if (i % 3 == 2) {
+      auto* place = new TSpectatorPlace;
+      section.FElements.Add(place);
+      place->CreateNode({i, -1});
+      return;
+    }
+    TPolygon* outline = i % 3 == 0 ? new TPolygon : new TWallPolyLine;
+    section.FElements.Add(outline);
+    for (int k = 0; k < 1 + i % 5; ++k) outline->AddNode({i, k});
+    auto* size = new TLinearSize;
+    size->FNode = outline->FNodes.front();
+    size->FNode2 = outline->FNodes.back();
+    size->FOffset = {i, i};
+    section.FSizes.Add(size);
+  };
+  constexpr int count = 9000;  // more than a slab holds of any of these
+  for (int i = 0; i < count; ++i) make(i);
+  for (int i = count - 1; i >= 0; i -= 2) section.FElements.Delete(i);
+  for (int i = 0; i < count; i += 2) make(i);
+
+  ASSERT_EQ(section.FElements.Count(), count);
+  for (const TElement* e : section.FElements.Items()) {
+    if (auto* place = dynamic_cast<const TSpectatorPlace*>(e)) {
+      ASSERT_EQ(place->FNode->FOwner, place);
+      ASSERT_EQ(place->FNode->FPoint.Y, -1);
+      continue;
+    }
+    auto* outline = dynamic_cast<const TPolygon*>(e);
+    const int i = outline->FNodes[0]->FPoint.X;
+    ASSERT_EQ(outline->NodeCount(), 1 + i % 5);
+    for (int k = 0; k < outline->NodeCount(); ++k) {
+      ASSERT_EQ(outline->NodePoint(k), (TPoint{i, k}));
+      ASSERT_EQ(outline->FNodes[static_cast<std::size_t>(k)]->FOwner, outline);
+    }
+  }
+  for (const TSize* s : section.FSizes.Items()) {
+    auto* size = static_cast<const TLinearSize*>(s);
+    ASSERT_EQ(size->FNode->FPoint.X, size->FOffset.X);
+    ASSERT_EQ(size->FNode2->FOwner, size->FNode->FOwner);
+  }
+}
+
+TEST(SectionPool, ObjectsKeepTheirContentsAndEmptySlabsAreReusedUntilTrimmed)
+{
+  sectionpool::Trim();
+  const std::size_t before = sectionpool::HeldBytes();
+  std::size_t held = 0;
+  {
+    TConstruction section;
+    TCurrentConstructionGuard current{&section};
+    fillAndCheck(section);
+    held = sectionpool::HeldBytes();
+    if (held == before) GTEST_SKIP() << "the pool steps aside under AddressSanitizer";
+  }
+  EXPECT_EQ(sectionpool::HeldBytes(), held) << "the slabs of a closed section wait for the next";
+  {
+    TConstruction section;
+    TCurrentConstructionGuard current{&section};
+    fillAndCheck(section);
+    EXPECT_EQ(sectionpool::HeldBytes(), held) << "and the next takes them";
+  }
+  sectionpool::Trim();
+  EXPECT_EQ(sectionpool::HeldBytes(), before);
+}
+
 } // namespace
 } // namespace sonvela
