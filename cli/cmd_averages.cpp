@@ -15,12 +15,6 @@ namespace sonvela::cli {
 
 namespace {
 
-int fail(const std::string& message, int code)
-{
-  std::cerr << message << "\n";
-  return code;
-}
-
 int runAverages(const std::vector<std::string>& args)
 {
   std::string project, baseFile;

@@ -45,12 +45,6 @@ void loadCliBase(TMaterialBase& base, const std::string& file)
 
 namespace {
 
-int fail(const std::string& message, int code)
-{
-  std::cerr << message << "\n";
-  return code;
-}
-
 // Every item of one category but its root, in list order.
 nlohmann::ordered_json listJson(const TAlphaList& list)
 {

@@ -1,13 +1,11 @@
 // sonvela-cli geometry: the geometry sheet of one section of a project as a PDF file, or the
 // section's picture with its results and markers as a PNG file.
+#include "cli/calculated_section.h"
 #include "cli/command.h"
 #include "core/errors.h"
-#include "core/materials.h"
 #include "core/numreaders.h"
-#include "core/project.h"
 #include "core/strings.h"
 #include "graphic/construction.h"
-#include "graphic/reflections.h"
 #include "graphic/strings.h"
 #include "report/strings.h"
 
@@ -80,12 +78,6 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, TGeom
   return std::nullopt;
 }
 
-int fail(const std::string& message, int code)
-{
-  std::cerr << message << "\n";
-  return code;
-}
-
 // Qt needs a platform even to paint into a file: with no display, the offscreen one.
 QString fileArg(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
 
@@ -136,43 +128,17 @@ int runGeometry(const std::vector<std::string>& args)
   TGeometryOptions o;
   if (const auto usage = parseArgs(args, o)) return fail(*usage + "\n" + report::str::CliUsageGeometry, 2);
 
-  const auto index = parseInteger(o.Section, strings::LabelSectionNumber, 0, INT32_MAX);
-  if (!index.Ok()) return fail(index.Message, 2);
-  std::optional<double> range;
-  if (!o.Range.empty()) {
-    // The bounds of the source type dialog, in metres.
-    const auto metres = parseFloat(o.Range, strings::LabelSoundRange, 0, 1000, '.');
-    if (!metres.Ok()) return fail(metres.Message, 2);
-    range = metres.Value * 1000;
-  }
+  TSectionChoice choice;
+  if (const int refused = parseSectionChoice(o.Section, o.Range, choice)) return refused;
   std::optional<std::int32_t> scale;
   if (!o.Scale.empty()) {
     const auto n = parseInteger(o.Scale, report::str::CliLabelScale, 1, ScaleDenominators.front());
     if (!n.Ok()) return fail(n.Message, 2);
     scale = n.Value;
   }
-
-  useGraphicSections();  // project files carry sections of the drawing model
-  TMaterialBase base;    // re-linking must not touch the user's base
-  std::unique_ptr<TRoom> room;
-  try {
-    room = loadProject(o.Project, base);
-  } catch (const EReadError& e) {
-    return fail(std::string(str::ProjectUnreadable) + " " + o.Project + ": " + e.what(), 1);
-  }
-  auto* sections = dynamic_cast<TConstructionList*>(room->FSections.get());
-  if (!sections || index.Value >= sections->Count())
-    return fail(std::string(strings::CliNoSuchSection) + " " + o.Section, 2);
-  TConstruction& section = *(*sections)[index.Value];
-  TCurrentConstructionGuard current(&section);
-  if (range)
-    if (TSound* source = CalculationSource(section)) source->FRange = *range;
-  try {
-    section.FElements.CalcReflections();
-  } catch (const EError& e) {
-    // Coordinates so far apart that a path or a mirror image leaves the 32-bit range.
-    return fail(std::string(strings::CliCalculationFailed) + " " + o.Section + ": " + e.what(), 1);
-  }
+  TCalculatedSection calculated;
+  if (const int failed = calculateSection(o.Project, choice, calculated)) return failed;
+  TConstruction& section = *calculated.Section;
 
   const auto app = startHeadlessApplication();
 
@@ -182,7 +148,7 @@ int runGeometry(const std::vector<std::string>& args)
   }
 
   report::TReportModule module;
-  module.FRoom = room.get();
+  module.FRoom = calculated.Room.get();
   try {
     const report::TPreparedReport sheet =
         module.PrepareGeometryReport(section, report::sectionMap(section, report::systemDecimalSeparator()));

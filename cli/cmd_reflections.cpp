@@ -1,29 +1,17 @@
 // sonvela-cli reflections: the first-reflection calculation of one section of a project, as JSON.
+#include "cli/calculated_section.h"
 #include "cli/command.h"
-#include "core/errors.h"
-#include "core/materials.h"
-#include "core/numreaders.h"
-#include "core/project.h"
 #include "core/strings.h"
-#include "graphic/construction.h"
 #include "graphic/reflections.h"
 #include "graphic/strings.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
 #include <iostream>
-#include <optional>
 
 namespace sonvela::cli {
 
 namespace {
-
-int fail(const std::string& message, int code)
-{
-  std::cerr << message << "\n";
-  return code;
-}
 
 // The single-precision positions go out as the doubles they convert to, which read back
 // as the same floats.
@@ -59,37 +47,11 @@ int runReflections(const std::vector<std::string>& args)
   }
   if (project.empty()) return fail(std::string("Использование: sonvela-cli ") + strings::CliUsageReflections, 2);
 
-  const auto index = parseInteger(sectionText, strings::LabelSectionNumber, 0, INT32_MAX);
-  if (!index.Ok()) return fail(index.Message, 2);
-  std::optional<double> range;
-  if (!rangeText.empty()) {
-    // The bounds of the source type dialog, in metres.
-    const auto metres = parseFloat(rangeText, strings::LabelSoundRange, 0, 1000, '.');
-    if (!metres.Ok()) return fail(metres.Message, 2);
-    range = metres.Value * 1000;
-  }
-
-  useGraphicSections();  // project files carry sections of the drawing model
-  TMaterialBase base;    // re-linking must not touch the user's base
-  std::unique_ptr<TRoom> room;
-  try {
-    room = loadProject(project, base);
-  } catch (const EReadError& e) {
-    return fail(std::string(str::ProjectUnreadable) + " " + project + ": " + e.what(), 1);
-  }
-  auto* sections = dynamic_cast<TConstructionList*>(room->FSections.get());
-  if (!sections || index.Value >= sections->Count())
-    return fail(std::string(strings::CliNoSuchSection) + " " + sectionText, 2);
-  TConstruction& section = *(*sections)[index.Value];
-  TCurrentConstructionGuard current(&section);
-  if (range)
-    if (TSound* source = CalculationSource(section)) source->FRange = *range;
-  try {
-    section.FElements.CalcReflections();
-  } catch (const EError& e) {
-    // Coordinates so far apart that a path or a mirror image leaves the 32-bit range.
-    return fail(std::string(strings::CliCalculationFailed) + " " + sectionText + ": " + e.what(), 1);
-  }
+  TSectionChoice choice;
+  if (const int refused = parseSectionChoice(sectionText, rangeText, choice)) return refused;
+  TCalculatedSection calculated;
+  if (const int failed = calculateSection(project, choice, calculated)) return failed;
+  const TConstruction& section = *calculated.Section;
 
   nlohmann::ordered_json out;
   out["ReflectorsLargeEnough"] = section.FReflectorsLargeEnough;

@@ -19,12 +19,6 @@ namespace sonvela::cli {
 
 namespace {
 
-int fail(const std::string& message, int code)
-{
-  std::cerr << message << "\n";
-  return code;
-}
-
 std::optional<std::int64_t> parseId(const std::string& s)
 {
   std::int64_t v = 0;

@@ -22,4 +22,7 @@ std::map<std::string, TCommandInfo>& commands();
 //   static const bool registered = sonvela::cli::registerCommand("check", {&runCheck, "..."});
 bool registerCommand(const std::string& name, TCommandInfo info);
 
+// Tells message on stderr and gives back the exit code, for `return fail(..., 2);`.
+int fail(const std::string& message, int code);
+
 } // namespace sonvela::cli

@@ -19,6 +19,12 @@ bool registerCommand(const std::string& name, TCommandInfo info)
   return true;
 }
 
+int fail(const std::string& message, int code)
+{
+  std::cerr << message << "\n";
+  return code;
+}
+
 } // namespace sonvela::cli
 
 int main(int argc, char** argv)
