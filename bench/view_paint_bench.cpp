@@ -24,6 +24,33 @@ using namespace sonvela;
 constexpr int ElementCount = 5000;
 constexpr int SizeCount = 300;
 
+// count linear dimensions, the i-th from node i·step to node i·step + span (wrapping round), of each kind in turn.
+void addDimensions(TConstruction& section, int count, std::size_t step, std::size_t span, std::int32_t offset)
+{
+  const auto& nodes = section.FNodes.Items();
+  for (int i = 0; i < count; ++i) {
+    auto* size = new TLinearSize;
+    size->FNode = nodes[static_cast<std::size_t>(i) * step % nodes.size()];
+    size->FNode2 = nodes[(static_cast<std::size_t>(i) * step + span) % nodes.size()];
+    size->FKind = static_cast<std::uint8_t>(i % 3);
+    size->FOffset = {0, offset};
+    section.FSizes.Add(size);
+  }
+}
+
+// The window shown frameless at 1920 x 1080 and the current view on it.
+std::unique_ptr<TConstView> showFullHd(TSectionView& window)
+{
+  window.setFrameShape(QFrame::NoFrame);
+  window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  window.resize(1920, 1080);
+  window.show();
+  auto view = std::make_unique<TConstView>(window);
+  ConstView = view.get();
+  return view;
+}
+
 // 5000 elements of random sections piled into the same 30 m x 20 m, with dimensions between
 // their nodes, shown at 1:50 with the grid on.
 struct TScene {
@@ -38,24 +65,9 @@ struct TScene {
     for (std::uint32_t seed = 1; Section.FElements.Count() < ElementCount; ++seed)
       testing::buildRandomSection(Section, seed);
     while (Section.FElements.Count() > ElementCount) Section.FElements.Delete(Section.FElements.Count() - 1);
-    const auto& nodes = Section.FNodes.Items();
-    for (int i = 0; i < SizeCount; ++i) {
-      auto* size = new TLinearSize;
-      size->FNode = nodes[static_cast<std::size_t>(i * 37) % nodes.size()];
-      size->FNode2 = nodes[static_cast<std::size_t>(i * 37 + 11) % nodes.size()];
-      size->FKind = static_cast<std::uint8_t>(i % 3);
-      size->FOffset = {0, 800};
-      Section.FSizes.Add(size);
-    }
+    addDimensions(Section, SizeCount, 37, 11, 800);
     Section.FParametrs.SetRegionSize(60000, 40000);
-
-    Window.setFrameShape(QFrame::NoFrame);
-    Window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Window.resize(1920, 1080);
-    Window.show();
-    View = std::make_unique<TConstView>(Window);
-    ConstView = View.get();
+    View = showFullHd(Window);
     View->FGridVisible = true;
     View->SetScaleIndex(static_cast<int>(ScaleDenominators.size()) - 1);  // 1:50
     // The middle of the region, where the elements crowd.
@@ -96,24 +108,9 @@ struct THallScene {
         Section.FMarkers.Add(marker);
       }
     }
-    const auto& nodes = Section.FNodes.Items();
-    for (int i = 0; i < 12; ++i) {
-      auto* size = new TLinearSize;
-      size->FNode = nodes[static_cast<std::size_t>(i * 53) % nodes.size()];
-      size->FNode2 = nodes[static_cast<std::size_t>(i * 53 + 29) % nodes.size()];
-      size->FKind = static_cast<std::uint8_t>(i % 3);
-      size->FOffset = {0, 1500};
-      Section.FSizes.Add(size);
-    }
+    addDimensions(Section, 12, 53, 29, 1500);
     Section.FParametrs.SetRegionSize(44000, 18000);
-
-    Window.setFrameShape(QFrame::NoFrame);
-    Window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Window.resize(1920, 1080);
-    Window.show();
-    View = std::make_unique<TConstView>(Window);
-    ConstView = View.get();
+    View = showFullHd(Window);
     View->AutoScale();
     // The section painter of the calculation mode over the root context's white background.
     Window.OnPaint = [this] {
