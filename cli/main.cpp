@@ -1,9 +1,16 @@
 // sonvela-cli: the headless entry point; dispatches to the registered subcommands.
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "graphic/construction.h"
 
 #include <exception>
 #include <iostream>
+#include <ostream>
+#include <string_view>
+
+#ifndef SONVELA_VERSION
+#define SONVELA_VERSION "unknown"
+#endif
 
 namespace sonvela::cli {
 
@@ -25,18 +32,44 @@ int fail(const std::string& message, int code)
   return code;
 }
 
+namespace {
+
+bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
+
+// Every command's usage: on stdout when asked for, on stderr after a call it cannot run.
+void printUsage(std::ostream& out)
+{
+  out << str::CliUsage << "\n" << str::CliUsageHelp << "\n\n" << str::CliAbout << "\n\n" << str::CliCommands << "\n";
+  for (const auto& [name, info] : commands()) out << "  " << info.Usage << "\n";
+  out << str::CliMoreHelp << "\n";
+}
+
+} // namespace
+
 } // namespace sonvela::cli
 
 int main(int argc, char** argv)
 {
   sonvela::useGraphicSections();
   using namespace sonvela::cli;
+  if (argc == 2 && isHelp(argv[1])) {
+    printUsage(std::cout);
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "sonvela-cli " << SONVELA_VERSION << "\n";
+    return 0;
+  }
   if (argc < 2 || !commands().count(argv[1])) {
-    std::cerr << "Использование: sonvela-cli КОМАНДА [ПАРАМЕТРЫ]\n";
-    for (const auto& [name, info] : commands()) std::cerr << "  " << info.Usage << "\n";
+    printUsage(std::cerr);
     return 2;
   }
   const std::vector<std::string> args(argv + 2, argv + argc);
+  // "sonvela-cli check --help": that command's usage.
+  if (args.size() == 1 && isHelp(args[0])) {
+    std::cout << "sonvela-cli " << commands()[argv[1]].Usage << "\n";
+    return 0;
+  }
   try {
     return commands()[argv[1]].Run(args);
   } catch (const std::exception& e) {

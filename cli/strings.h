@@ -13,4 +13,14 @@ inline constexpr const char* CliNoMaterial = "В базе нет материа�
 inline constexpr const char* CliNoAbsorber = "В базе нет штучного звукопоглотителя с номером";
 inline constexpr const char* CliMaterialOrAbsorber = "Нужен ровно один из параметров --material и --absorber";
 
+// Usage and version of the tool itself.
+inline constexpr const char* CliUsage = "Использование: sonvela-cli КОМАНДА [ПАРАМЕТРЫ]";
+inline constexpr const char* CliUsageHelp =
+  "       sonvela-cli --help | --version\n"
+  "       sonvela-cli КОМАНДА --help";
+inline constexpr const char* CliAbout =
+  "Проверка зала по разделу 13 СНиП 23-03-2003 без экрана; результаты в виде JSON на стандартном выводе.";
+inline constexpr const char* CliCommands = "Команды:";
+inline constexpr const char* CliMoreHelp = "Подробнее: man sonvela-cli";
+
 } // namespace sonvela::str
