@@ -71,7 +71,7 @@ lintian)
   need lintian
   [ -f "$deb" ] || fail "no $deb"
   # --fail-on error,warning: an unexplained warning fails as an error does.
-  lintian --fail-on error,warning --display-info --info "$deb" >"$tmp/lintian" 2>&1
+  lintian --fail-on error,warning --display-info "$deb" >"$tmp/lintian" 2>&1
   rc=$?
   grep -v '^running with root privileges' "$tmp/lintian"
   [ $rc -eq 0 ] || fail "lintian reports errors or warnings"
