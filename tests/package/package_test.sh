@@ -2,7 +2,7 @@
 # One check of the Debian package: package_test.sh CASE BUILD_DIR VERSION
 #   build      cpack makes sonvela_<version>_<arch>.deb; its control fields and its contents
 #   lintian    no error and no warning (the intended ones are in the overrides file)
-#   metainfo   the AppStream record is valid
+#   metainfo   the AppStream record is valid, alone and with the desktop entry
 #   manpages   the manual pages render without warnings and name every command of the tool
 #   install    apt-get installs it; the tools run from /usr/bin as an ordinary user and make
 #              the user's base; removing it leaves no file behind but the user's base
@@ -78,8 +78,12 @@ lintian)
   ;;
 metainfo)
   need appstreamcli
-  record=$build/packaging/org.sonvela.sonvela.metainfo.xml
-  appstreamcli validate --no-net --pedantic "$record" || fail "appstreamcli rejects $record"
+  [ -f "$deb" ] || fail "no $deb"
+  dpkg-deb -x "$deb" "$tmp/root"
+  record=$tmp/root/usr/share/metainfo/org.sonvela.sonvela.metainfo.xml
+  appstreamcli validate --no-net --pedantic "$record" || fail "appstreamcli rejects the record"
+  # The record with the desktop entry it launches, as a software centre reads them.
+  appstreamcli validate-tree --no-net --pedantic "$tmp/root" || fail "appstreamcli rejects the installed tree"
   # The record names the project's file type and the desktop entry it describes.
   has "$record" "<mediatype>application/x-sonvela-project</mediatype>"
   has "$record" "<launchable type=\"desktop-id\">sonvela.desktop</launchable>"
