@@ -13,6 +13,7 @@
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/section_generator.h"
+#include "graphic/undo.h"
 #include "ui/help.h"
 #include "ui/scripted_ui.h"
 #include "view/qt_pump.h"
@@ -198,13 +199,20 @@ TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
   TMainF start;
   sections(start).AddSection("Единственный");
   Ui.inputs.push_back(QString("Второй"));
+  Ui.answers.push_back(TAnswer::Yes);
   Steps.Add([] {
     TMainForm* w = editorWindow();
     w->ConstrListBox()->setCurrentRow(0);
+    EXPECT_FALSE(w->Action(TAction::AcUndo)->isEnabled()) << "nothing to take back";
   });
   Steps.Add([] { editorWindow()->DelButton()->click(); });
-  Steps.Add([] {
+  Steps.Add([this] {
     TMainForm* w = editorWindow();
+    ASSERT_EQ(Ui.questions.size(), 1);
+    EXPECT_EQ(Ui.questions[0].toStdString(), "Удалить разрез «Единственный»?");
+    // The deletion can be taken back, also with no section left.
+    EXPECT_TRUE(w->Action(TAction::AcUndo)->isEnabled());
+    undoHistory().Clear();
     EXPECT_EQ(w->ConstrListBox()->count(), 0);
     EXPECT_FALSE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
     EXPECT_EQ(CurrentConstruction, nullptr);
