@@ -422,7 +422,14 @@ void TMainForm::ShowToolBar(TToolBar B, bool Visible)
 
 void TMainForm::EnableToolBar(TToolBar B, bool Enabled)
 {
-  Bar(B)->setEnabled(Enabled);
+  if (B != TToolBar::EditComplexBar) {
+    Bar(B)->setEnabled(Enabled);
+    return;
+  }
+  // "Откат" stays reachable with no section left: it puts a deleted section back. Its own
+  // state follows what there is to take back (AcSaveUpdate).
+  for (QAction* a : Bar(B)->actions())
+    if (a != Action(TAction::AcUndo)) a->setEnabled(Enabled);
 }
 
 void TMainForm::ReleaseButtons(TToolBar B)

@@ -133,14 +133,11 @@ private:
 void TEditConstCNTX::Execute()
 {
   // With no tool chosen, a double click on the source edits its type and radius (a tool's
-  // own pick takes double clicks before they reach here). It is done between two runs of
-  // the mode, like the section list's commands.
+  // own pick takes double clicks before they reach here): the source tool runs, which on a
+  // section with a source edits it and leaves no tool chosen again.
   SetEvent(TCNTXEvent::DblClick, [] {
     if (EditConstAction != TAction::AcNone || !PointerOnSource(EventPoint)) return;
-    QueueBetweenModes([] {
-      if (CurrentConstruction != nullptr && CurrentConstruction->FElements.FSound != nullptr)
-        EditSoundSettings(*CurrentConstruction->FElements.FSound);
-    });
+    AcEditConstExecute(TAction::AcInputSound);
   });
   TModeScope scope(this, TToolBar::EditConstBar, true);
   for (;;) {

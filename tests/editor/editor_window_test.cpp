@@ -214,7 +214,7 @@ TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
     EXPECT_TRUE(w->Action(TAction::AcUndo)->isEnabled());
     undoHistory().Clear();
     EXPECT_EQ(w->ConstrListBox()->count(), 0);
-    EXPECT_FALSE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
+    EXPECT_FALSE(w->Action(TAction::AcEditConst)->isEnabled()) << "no mode without a section";
     EXPECT_EQ(CurrentConstruction, nullptr);
     // Pointing at and repainting an empty drawing is harmless.
     sendMouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {30, 30}, Qt::NoButton);
@@ -224,7 +224,7 @@ TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
   Steps.Add([] {
     TMainForm* w = editorWindow();
     EXPECT_EQ(w->ConstrListBox()->count(), 1);
-    EXPECT_TRUE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
+    EXPECT_TRUE(w->Action(TAction::AcEditConst)->isEnabled());
     EXPECT_EQ(w->ConstrListBox()->currentRow(), 0);
     w->close();
   });
