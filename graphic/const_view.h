@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -134,6 +135,10 @@ public:
 
   // The highlight primitives also mark their pixels for the screen.
   void DrawMark(TPoint p) override;
+  // A highlight that paints through the model's own pictures (an element or an edge in red,
+  // a dimension) rather than the primitives here: paints it and shows the screen every pixel
+  // it touched, at once.
+  void PaintHighlight(const std::function<void(TViewBase&)>& Paint);
   void DrawLine(TPoint p1, TPoint p2, TColor color) override;
   void DrawTriangle(TPoint p1, TPoint p2, TPoint p3, TColor color) override;
 

@@ -196,7 +196,7 @@ void THilightNearestNodeCNTX::Update()
 
 void THilightNearestElementCNTX::Draw()
 {
-  if (FElement != nullptr && canHighlight()) FElement->DrawSelected(*ConstView);
+  if (FElement != nullptr && canHighlight()) ConstView->PaintHighlight([this](TViewBase& v) { FElement->DrawSelected(v); });
 }
 
 bool THilightNearestElementCNTX::Accept(const TElement*) const
@@ -224,7 +224,7 @@ void THilightNearestElementCNTX::Update()
 void THilightSourceCNTX::Draw()
 {
   if (FElement != nullptr && FEdgeNode != nullptr && canHighlight())
-    FElement->DrawSelectedEdge(*ConstView, FEdgeNode);
+    ConstView->PaintHighlight([this](TViewBase& v) { FElement->DrawSelectedEdge(v, FEdgeNode); });
 }
 
 void THilightSourceCNTX::Erase()

@@ -39,15 +39,6 @@ TConstruction& section()
   return *CurrentConstruction;
 }
 
-// Paints on the view and shows the screen the pixels it touched (the picture does not go
-// through the view's own highlight primitives, which would do that themselves).
-template <class F>
-void paintAndFlush(F&& Paint)
-{
-  Paint(static_cast<TViewBase&>(*ConstView));
-  ConstView->Surface().Flush(PaintedRect(*ConstView, Paint));
-}
-
 // a - b per component, kept within 32 bits: a pointer far off a node near the coordinate
 // limit must not wrap the offset round.
 TPoint clampedDifference(TPoint a, TPoint b)
@@ -73,7 +64,7 @@ THilightNearestSizeCNTX::THilightNearestSizeCNTX(TPickFilter<TSize> Filter) : FF
 void THilightNearestSizeCNTX::Draw()
 {
   if (FSize == nullptr || !canHighlight()) return;
-  paintAndFlush([this](TViewBase& v) { FSize->DrawSelected(v); });
+  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawSelected(v); });
 }
 
 void THilightNearestSizeCNTX::Erase()
@@ -136,7 +127,7 @@ void THilightFinishSizeCNTX::Locate()
 void THilightFinishSizeCNTX::Draw()
 {
   if (!canHighlight() || FSize->FNode2 == nullptr) return;
-  paintAndFlush([this](TViewBase& v) { FSize->DrawXor(v); });
+  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawXor(v); });
   ConstView->DrawMark(FSize->FNode2->FPoint);
 }
 
@@ -179,7 +170,7 @@ void THilightDragSizeCNTX::Locate()
 void THilightDragSizeCNTX::Draw()
 {
   if (!canHighlight() || !FSize->IsCorrect()) return;
-  paintAndFlush([this](TViewBase& v) { FSize->DrawXor(v); });
+  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawXor(v); });
 }
 
 void THilightDragSizeCNTX::KeyPress()
