@@ -498,8 +498,8 @@ TEST_F(SectionViewTest, WheelScrollsAndCtrlWheelAsksForAScaleStep)
   Wheel(120, Qt::ControlModifier);
   Wheel(-60, Qt::ControlModifier);  // half a notch waits for the other half
   Wheel(-60, Qt::ControlModifier);
-  EXPECT_EQ(Log, (std::vector<std::string>{"scale 1 at 30,40", "move 30," + std::to_string(step + 40),
-                                           "scale -1 at 30,40", "move 30," + std::to_string(step + 40)}));
+  const std::string pointer = "move " + std::to_string(30 + 2 * step) + "," + std::to_string(40 + step);
+  EXPECT_EQ(Log, (std::vector<std::string>{"scale 1 at 30,40", pointer, "scale -1 at 30,40", pointer}));
   EXPECT_EQ(View.VertPosition(), step);
 }
 
