@@ -135,9 +135,9 @@ void TDelMarkerCNTX::Execute()
     TMarker* m = nullptr;
     TCNTXEvent event;
     {
+      // The next marker shows once the pointer moves: a second click without a move (the
+      // second half of a double click) deletes nothing more.
       THilight<THilightNearestMarkerCNTX> h(this);
-      // The next marker shows at once, before the pointer moves again.
-      h->Update();
       event = WaitPoint(this);
       m = h->FMarker;
     }

@@ -94,7 +94,8 @@ TInputPointCNTX::TInputPointCNTX()
 {
   SetEvent(TCNTXEvent::Click, &TInputPointCNTX::Input);
   SetEvent(TCNTXEvent::Finish, &TInputPointCNTX::Input);
-  SetEvent(TCNTXEvent::DblClick, &TInputPointCNTX::Input);
+  // A double click reaches the view as a click and then a double click at the same place: the
+  // click has taken the point, so the double click is no second input and passes on.
 }
 
 void TInputPointCNTX::Input()

@@ -43,7 +43,8 @@ private:
   void Paint();
 };
 
-// Waits for one click, double click or right-button release.
+// Waits for one click or right-button release. The double click that follows the click of a
+// double click is not a further input: one double click acts once.
 class TInputPointCNTX : public TCNTX {
 public:
   TInputPointCNTX();
@@ -56,8 +57,8 @@ private:
   void Input();
 };
 
-// Waits directly above Context for a click, a double click or a right-button release and
-// returns which one came. Event exceptions raised meanwhile pass through.
+// Waits directly above Context for a click or a right-button release and returns which one
+// came. Event exceptions raised meanwhile pass through.
 TCNTXEvent WaitPoint(TCNTX* Context);
 
 // Base of the highlights: a red mark at the pointer. Highlights draw in NOT-XOR, so a second

@@ -88,9 +88,9 @@ void THilightNearestSizeCNTX::Update()
 
 TSize* PickSize(TCNTX* Context, TPickFilter<TSize> Filter)
 {
+  // The highlight follows the pointer from its next move: after a pick has acted, a click
+  // without a move takes nothing new.
   THilight<THilightNearestSizeCNTX> h(Context, std::move(Filter));
-  // The nearest dimension shows at once, before the pointer moves.
-  h->Update();
   if (WaitPoint(Context) == TCNTXEvent::Finish) return nullptr;
   return h->FSize;
 }
@@ -234,16 +234,14 @@ void TInputSizeCNTX::Execute()
     FSize->FKind = FLastKind;
     {
       THilight<THilightNearestNodeCNTX> h(this);
-      // The node under the pointer shows at once: a click without moving picks it.
-      h->Update();
       SetPrompt(strings::PromptSizeFirstPoint);
       const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
       FSize->FNode = picked ? h->FNode : nullptr;
     }
     if (FSize->FNode == nullptr) continue;
     {
+      // The second node shows once the pointer moves on from the first.
       THilight<THilightFinishSizeCNTX> h(this, FSize.get());
-      h->Update();
       SetPrompt(strings::PromptSizeSecondPoint);
       const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
       h.Reset();

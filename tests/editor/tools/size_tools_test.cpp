@@ -239,7 +239,7 @@ TEST_F(SizeToolsTest, DeletionOffersOnlyLinearDimensionsAndEndsOnTheLast)
   });
   // With the circle's dimension gone meanwhile, deleting the last dimension ends the tool.
   Check([this] { S->FSizes.Delete(0); });
-  Pump.Click();
+  Pump.MoveTo({7000, -2000}).Click();
   Check([this] {
     EXPECT_EQ(S->FSizes.Count(), 0);
     EXPECT_EQ(EditSizeAction, TAction::AcNone) << "no dimension left: the tool ended";
