@@ -96,6 +96,10 @@ public:
   std::int32_t PixelToY(int row) const;
   int LengthToPixels(double length) const override;
   std::int32_t PixelsToLength(double pixels) const;
+  // How near (in screen pixels) the pointer must come to an object for a click to take it,
+  // and that distance in model units at the present scale. A node mark snaps at any distance.
+  static constexpr int PickPixels = 8;
+  double PickRadius() const { return PixelsToLength(PickPixels); }
   // The mapping above as a value (all zero with no current section).
   TSectionMapping Mapping() const;
   std::string DecimalSeparator() const override { return FDecimalSeparator; }

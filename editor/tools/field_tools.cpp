@@ -74,7 +74,15 @@ void THilightNodeOnSpectatorLineCNTX::Draw()
 void THilightNearestMarkerCNTX::Locate()
 {
   FPoint = EventPoint;
-  FMarker = CurrentConstruction != nullptr ? CurrentConstruction->FMarkers.MarkerNearest(FPoint) : nullptr;
+  FMarker = CurrentConstruction != nullptr ? CurrentConstruction->FMarkers.MarkerNearest(FPoint, PickRadius()) : nullptr;
+  if (FMarker != nullptr || !canHighlight()) return;
+  // A marker is also taken by its flag, which stands above its point; the one drawn last is
+  // on top.
+  const TPoint at = ConstView->PointToPixel(FPoint);
+  for (TMarker* m : CurrentConstruction->FMarkers.Items()) {
+    const TRect r = m->FlagRect(*ConstView);
+    if (r.Left <= at.X && at.X < r.Right && r.Top <= at.Y && at.Y < r.Bottom) FMarker = m;
+  }
 }
 
 void THilightNearestMarkerCNTX::Update()

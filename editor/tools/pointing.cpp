@@ -23,6 +23,11 @@ bool canHighlight()
 
 } // namespace
 
+double PickRadius()
+{
+  return ConstView != nullptr ? ConstView->PickRadius() : 0.0;
+}
+
 // ---- observers and the section painter ----
 
 TDrawCoordCNTX::TDrawCoordCNTX()
@@ -208,7 +213,7 @@ bool THilightNearestElementCNTX::Accept(const TElement*) const
 TElement* THilightNearestElementCNTX::NearestAccepted() const
 {
   return CurrentConstruction->FElements.ElementNearest(
-      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+      EventPoint, [this](const TElement* candidate) { return Accept(candidate); }, PickRadius());
 }
 
 void THilightNearestElementCNTX::Update()
@@ -242,6 +247,8 @@ void THilightSourceCNTX::Update()
 {
   if (CurrentConstruction == nullptr) return;
   TElement* e = NearestAccepted();
+  // A shape taken because the pointer lies inside it offers no edge unless one is in reach.
+  if (e != nullptr && e->DistanceTo(EventPoint) > PickRadius()) e = nullptr;
   TNode* n = e != nullptr ? e->NearestEdgeNode(EventPoint) : nullptr;
   if (n == FEdgeNode && e == FElement) return;
   Erase();

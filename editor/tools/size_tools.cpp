@@ -78,7 +78,7 @@ void THilightNearestSizeCNTX::Erase()
 void THilightNearestSizeCNTX::Update()
 {
   if (CurrentConstruction == nullptr) return;
-  TSize* s = CurrentConstruction->FSizes.SizeNearest(EventPoint, FFilter);
+  TSize* s = CurrentConstruction->FSizes.SizeNearest(EventPoint, FFilter, PickRadius());
   if (s == FSize) return;
   Erase();
   FSize = s;

@@ -363,7 +363,7 @@ TEST_F(ConstToolsTest, RemovingTheLastVertexEndsTheTool)
 
 // ---- inserting a vertex ----
 
-TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButtonLeavesTheMiddle)
+TEST_F(ConstToolsTest, InsertingIntoAnEdgeAndTheRightButtonLeavesTheMiddle)
 {
   TSectionBuilder(*S).Wall({{0, 0}, {4000, 0}, {4000, 4000}});
   Enter();
@@ -372,7 +372,7 @@ TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButton
     EXPECT_EQ(Prompt(), "Выберите ребро для вставки новой вершины");
     EXPECT_EQ(Log.HotHelp.back(), "HotHelpInsVertex");
   });
-  Pump.ClickAt({1000, 3000});  // nearest to the chord from the last node back to the first
+  Pump.ClickAt({3800, 3000});
   Check([this] {
     EXPECT_EQ(Prompt(), "Введите новое положение точки");
     EXPECT_EQ(S->FNodes.Count(), 4);
@@ -381,14 +381,14 @@ TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButton
   Check([this] {
     ASSERT_EQ(S->FElements.Count(), 1);
     EXPECT_THAT(points(S->FElements[0]),
-                ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 4000}, TPoint{2000, 2000}));
+                ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 2000}, TPoint{4000, 4000}));
     EXPECT_EQ(Steps(), 1);
   });
   // Into the first edge, placed with a click; the middle rounds down, also below zero.
   Pump.ClickAt({2000, -300}).ClickAt({2000, -1000});
   Check([this] {
     EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{2000, -1000}, TPoint{4000, 0},
-                                                                TPoint{4000, 4000}, TPoint{2000, 2000}));
+                                                                TPoint{4000, 2000}, TPoint{4000, 4000}));
     EXPECT_EQ(Steps(), 2);
   });
   UndoAllAndQuit();

@@ -68,6 +68,62 @@ const TCount Elements = [](TConstruction& s, const TShellLog&) { return s.FEleme
 const TCount Nodes = [](TConstruction& s, const TShellLog&) { return s.FNodes.Count(); };
 const TCount Sizes = [](TConstruction& s, const TShellLog&) { return s.FSizes.Count(); };
 const TCount Markers = [](TConstruction& s, const TShellLog&) { return s.FMarkers.Count(); };
+const TCount ValueDialogs = [](TConstruction&, const TShellLog& l) { return static_cast<int>(l.ValuesShown.size()); };
+
+struct TRadiusCase {
+  const char* Name;
+  TAction Mode, Tool;
+  TCount Count;
+  // Beyond 8 pixels of the nearest object, and within them; the click within them acts.
+  std::function<TPoint(PicksTest&)> Far, Near;
+  int Acted;
+};
+
+void PrintTo(const TRadiusCase& c, std::ostream* os)
+{
+  *os << c.Name;
+}
+
+class PickRadiusTest : public PicksTest, public ::testing::WithParamInterface<TRadiusCase> {};
+
+TEST_P(PickRadiusTest, AClickActsOnlyWithinEightPixelsOfTheObject)
+{
+  const TRadiusCase& c = GetParam();
+  int before = 0, afterFar = 0, afterNear = 0;
+  Start(c.Mode, c.Tool);
+  Check([&] { before = c.Count(*S, Log); });
+  Pump.ClickAt(c.Far(*this));
+  Check([&] { afterFar = c.Count(*S, Log); });
+  Pump.ClickAt(c.Near(*this));
+  Check([&] { afterNear = c.Count(*S, Log); });
+  Quit();
+  RunEditor();
+  EXPECT_EQ(afterFar, before) << "a click in empty space acted";
+  EXPECT_EQ(afterNear, before + c.Acted);
+}
+
+const TRadiusCase RadiusCases[] = {
+    {"delete element", TAction::AcEditConst, TAction::AcDelElem, Elements,
+     [](PicksTest&) { return TPoint{0, 1250}; }, [](PicksTest&) { return TPoint{0, 900}; }, -1},
+    {"insert vertex", TAction::AcEditConst, TAction::AcNewNode, Nodes,
+     [](PicksTest&) { return TPoint{0, -1250}; }, [](PicksTest&) { return TPoint{0, -900}; }, 1},
+    // The text point lies 9000 units away: the dimension line counts.
+    {"delete dimension", TAction::AcEditSize, TAction::AcDelSize, Sizes,
+     [](PicksTest&) { return TPoint{9000, -3300}; }, [](PicksTest&) { return TPoint{9000, -2900}; }, -1},
+    {"dimension value", TAction::AcEditSize, TAction::AcValueSize, ValueDialogs,
+     [](PicksTest&) { return TPoint{-9000, -3300}; }, [](PicksTest&) { return TPoint{-9000, -2900}; }, 1},
+    {"delete marker", TAction::AcCalc, TAction::AcDelMarker, Markers,
+     [](PicksTest& t) { return TPoint{t.Marker(0).X, t.Marker(0).Y - 1250}; },
+     [](PicksTest& t) { return TPoint{t.Marker(0).X, t.Marker(0).Y - 900}; }, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, PickRadiusTest, ::testing::ValuesIn(RadiusCases),
+                         [](const ::testing::TestParamInfo<TRadiusCase>& i) {
+                           std::string n = i.param.Name;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
 
 struct TDoubleCase {
   const char* Name;
