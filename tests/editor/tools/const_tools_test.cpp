@@ -394,6 +394,40 @@ TEST_F(ConstToolsTest, InsertingIntoAnEdgeAndTheRightButtonLeavesTheMiddle)
   UndoAllAndQuit();
 }
 
+// An open line has no edge from its last node back to its first; an edge too short to halve
+// correctly still takes a vertex when the vertex ends up where its outline is correct.
+TEST_F(ConstToolsTest, AnOpenLineOffersOnlyItsSegmentsAndAShortEdgeTakesAVertex)
+{
+  TSectionBuilder b(*S);
+  b.Wall({{0, 0}, {4000, 0}, {4000, 4000}});
+  b.Polygon({{-9000, 0}, {-8960, 0}, {-8960, 3000}});
+  b.Polygon({{9000, 0}, {9040, 0}, {9040, 3000}});
+  Enter();
+  Tool(TAction::AcNewNode);
+  // Nearer to the chord from the last node back to the first than to the first segment.
+  Pump.ClickAt({100, 50}).ClickAt({2000, -1000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]),
+                ::testing::ElementsAre(TPoint{0, 0}, TPoint{2000, -1000}, TPoint{4000, 0}, TPoint{4000, 4000}));
+  });
+  // The 40-unit edge of the triangle: its middle would be too near its ends, its final place is not.
+  Pump.ClickAt({-8980, 10}).ClickAt({-8980, -1000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[1]), ::testing::ElementsAre(TPoint{-9000, 0}, TPoint{-8980, -1000},
+                                                                TPoint{-8960, 0}, TPoint{-8960, 3000}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  // Left at the middle of that edge by the right button, the vertex is taken back: no
+  // incorrect outline stays.
+  Pump.ClickAt({9020, 10}).RightRelease();
+  Check([this] {
+    EXPECT_EQ(points(S->FElements[2]).size(), 3u);
+    EXPECT_TRUE(S->FElements[2]->IsCorrect());
+    EXPECT_EQ(Steps(), 2);
+  });
+  UndoAllAndQuit();
+}
+
 TEST_F(ConstToolsTest, MidpointRoundsDownAndAnInterruptedPlacementKeepsTheVertex)
 {
   TSectionBuilder(*S).Wall({{-3, -1001}, {0, 0}});
