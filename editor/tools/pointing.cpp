@@ -23,6 +23,46 @@ bool canHighlight()
 
 } // namespace
 
+namespace {
+
+// Where the grid projector, the first to see each move, found the pointer; and the prompt a
+// refused click replaced, shown again when the pointer comes back.
+bool gOffRegion = false;
+bool gPromptReplaced = false;
+std::string gReplacedPrompt;
+
+bool inRegion(TPoint P, const TRect& R)
+{
+  return R.Left <= P.X && P.X <= R.Right && R.Top <= P.Y && P.Y <= R.Bottom;
+}
+
+// A click beyond the region: the prompt panel says why.
+void refuseOffRegion()
+{
+  if (EditorShell == nullptr) return;
+  if (!gPromptReplaced) {
+    gReplacedPrompt = EditorShell->PanelText(TPanel::PromptPanel);
+    gPromptReplaced = true;
+  }
+  SetPrompt(strings::PromptOffRegion);
+}
+
+// Back in the region: the prompt the refusal replaced, unless a tool has set another since.
+void restorePrompt()
+{
+  if (!gPromptReplaced) return;
+  gPromptReplaced = false;
+  if (EditorShell != nullptr && EditorShell->PanelText(TPanel::PromptPanel) == strings::PromptOffRegion)
+    SetPrompt(gReplacedPrompt);
+}
+
+} // namespace
+
+bool PointerOffRegion()
+{
+  return gOffRegion;
+}
+
 double PickRadius()
 {
   return ConstView != nullptr ? ConstView->PickRadius() : 0.0;
@@ -52,6 +92,8 @@ TNetProectorCNTX::TNetProectorCNTX()
 
 void TNetProectorCNTX::PointMove()
 {
+  gOffRegion = CurrentConstruction != nullptr && !inRegion(EventPoint, CurrentConstruction->FParametrs.FRegion);
+  if (!gOffRegion) restorePrompt();
   if (ConstView != nullptr && ConstView->FSnapToGrid && CurrentConstruction != nullptr &&
       ConstView->FGridStep > 0) {
     const TRect& region = CurrentConstruction->FParametrs.FRegion;
@@ -105,6 +147,10 @@ TInputPointCNTX::TInputPointCNTX()
 
 void TInputPointCNTX::Input()
 {
+  if (CurrentEvent == TCNTXEvent::Click && PointerOffRegion()) {
+    refuseOffRegion();
+    return;
+  }
   FDone = true;
   FEvent = CurrentEvent;
 }
@@ -148,22 +194,48 @@ void THilightPointCNTX::Update()
   Draw();
 }
 
+void THilightPointCNTX::ShowIn()
+{
+  FHidden = PointerOffRegion();
+  if (!FHidden) Draw();
+}
+
+void THilightPointCNTX::Remove()
+{
+  if (!FHidden) Erase();
+}
+
+void THilightPointCNTX::Follow()
+{
+  if (PointerOffRegion()) {
+    if (!FHidden) Erase();
+    FHidden = true;
+    return;
+  }
+  if (FHidden) {
+    // What it held is drawn again first, so that the update erases it in pairs.
+    FHidden = false;
+    Draw();
+  }
+  Update();
+}
+
 void THilightPointCNTX::PointMove()
 {
-  Update();
+  Follow();
   PassDown();
 }
 
 void THilightPointCNTX::Paint()
 {
   PassDown();
-  Draw();
+  if (!FHidden) Draw();
 }
 
 void eraseHighlight(THilightPointCNTX& H) noexcept
 {
   try {
-    H.Erase();
+    H.Remove();
   } catch (...) {
     // The picture may keep a trace until the next repaint; the stack must not keep the
     // highlight. Ask for that repaint.

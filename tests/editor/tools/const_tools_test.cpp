@@ -39,6 +39,8 @@ protected:
   {
     S = &AddSection("Разрез");
     S->FParametrs.SetRegionSize(50000, 20000);
+    // Centred on the origin, where the scripts draw: points are taken only within the region.
+    S->FParametrs.FRegion = {-25000, -10000, 24999, 9999};
   }
 
   // The element mode, with points taken exactly where the script puts them; the section's

@@ -39,7 +39,8 @@ protected:
     diameter->FNode = Round->FCentre;
     diameter->FOffset = {1500, 1500};
     S->FSizes.Add(diameter);
-    S->FParametrs.SetRegionSize(50000, 20000);
+    // Room around the outline for the dimension lines: points are taken only within the region.
+    S->FParametrs.SetRegionSize(50000, 30000);
     S->FParametrs.SetModified(false);
   }
 
