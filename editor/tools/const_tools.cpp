@@ -149,7 +149,8 @@ void TInputSoundCNTX::Execute()
   SetPrompt(strings::PromptSoundPosition);
   TConstruction& c = section();
   while (c.FElements.FSound == nullptr) {
-    if (WaitPoint(this) == TCNTXEvent::Finish) continue;
+    // The right button or Esc ends the tool without a source, as it ends every pick.
+    if (WaitPoint(this) == TCNTXEvent::Finish) break;
     auto owned = std::make_unique<TSound>();
     TSound* source = owned.get();
     source->CreateNode(h->FPoint);

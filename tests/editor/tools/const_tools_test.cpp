@@ -224,7 +224,15 @@ TEST_F(ConstToolsTest, SoundToolPlacesOneSourceAsksItsTypeAndEnds)
     EXPECT_EQ(Log.HotHelp.back(), "HotHelpSoundSrc");
     EXPECT_TRUE(Log.Checked[TAction::AcInputSound]);
   });
-  Pump.MoveTo({2000, 3000}).RightRelease();  // ignored: a source needs a place
+  // The right button (and Esc, which the window sends as the same) ends the tool, no source placed.
+  Pump.MoveTo({2000, 3000}).RightRelease();
+  Check([this] {
+    EXPECT_EQ(S->FElements.FSound, nullptr);
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_FALSE(Log.Checked[TAction::AcInputSound]);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+  });
+  Tool(TAction::AcInputSound);
   Pump.ClickAt({2000, 3000});
   Check([this] {
     TSound* s = S->FElements.FSound;
