@@ -23,6 +23,51 @@ bool canHighlight()
 
 } // namespace
 
+namespace {
+
+// Where the grid projector, the first to see each move, found the pointer; and the prompt a
+// refused click replaced, shown again when the pointer comes back.
+bool gOffRegion = false;
+bool gPromptReplaced = false;
+std::string gReplacedPrompt;
+
+bool inRegion(TPoint P, const TRect& R)
+{
+  return R.Left <= P.X && P.X <= R.Right && R.Top <= P.Y && P.Y <= R.Bottom;
+}
+
+// A click beyond the region: the prompt panel says why.
+void refuseOffRegion()
+{
+  if (EditorShell == nullptr) return;
+  if (!gPromptReplaced) {
+    gReplacedPrompt = EditorShell->PanelText(TPanel::PromptPanel);
+    gPromptReplaced = true;
+  }
+  SetPrompt(strings::PromptOffRegion);
+}
+
+// Back in the region: the prompt the refusal replaced, unless a tool has set another since.
+void restorePrompt()
+{
+  if (!gPromptReplaced) return;
+  gPromptReplaced = false;
+  if (EditorShell != nullptr && EditorShell->PanelText(TPanel::PromptPanel) == strings::PromptOffRegion)
+    SetPrompt(gReplacedPrompt);
+}
+
+} // namespace
+
+bool PointerOffRegion()
+{
+  return gOffRegion;
+}
+
+double PickRadius()
+{
+  return ConstView != nullptr ? ConstView->PickRadius() : 0.0;
+}
+
 // ---- observers and the section painter ----
 
 TDrawCoordCNTX::TDrawCoordCNTX()
@@ -47,6 +92,8 @@ TNetProectorCNTX::TNetProectorCNTX()
 
 void TNetProectorCNTX::PointMove()
 {
+  gOffRegion = CurrentConstruction != nullptr && !inRegion(EventPoint, CurrentConstruction->FParametrs.FRegion);
+  if (!gOffRegion) restorePrompt();
   if (ConstView != nullptr && ConstView->FSnapToGrid && CurrentConstruction != nullptr &&
       ConstView->FGridStep > 0) {
     const TRect& region = CurrentConstruction->FParametrs.FRegion;
@@ -94,11 +141,16 @@ TInputPointCNTX::TInputPointCNTX()
 {
   SetEvent(TCNTXEvent::Click, &TInputPointCNTX::Input);
   SetEvent(TCNTXEvent::Finish, &TInputPointCNTX::Input);
-  SetEvent(TCNTXEvent::DblClick, &TInputPointCNTX::Input);
+  // A double click reaches the view as a click and then a double click at the same place: the
+  // click has taken the point, so the double click is no second input and passes on.
 }
 
 void TInputPointCNTX::Input()
 {
+  if (CurrentEvent == TCNTXEvent::Click && PointerOffRegion()) {
+    refuseOffRegion();
+    return;
+  }
   FDone = true;
   FEvent = CurrentEvent;
 }
@@ -142,22 +194,48 @@ void THilightPointCNTX::Update()
   Draw();
 }
 
+void THilightPointCNTX::ShowIn()
+{
+  FHidden = PointerOffRegion();
+  if (!FHidden) Draw();
+}
+
+void THilightPointCNTX::Remove()
+{
+  if (!FHidden) Erase();
+}
+
+void THilightPointCNTX::Follow()
+{
+  if (PointerOffRegion()) {
+    if (!FHidden) Erase();
+    FHidden = true;
+    return;
+  }
+  if (FHidden) {
+    // What it held is drawn again first, so that the update erases it in pairs.
+    FHidden = false;
+    Draw();
+  }
+  Update();
+}
+
 void THilightPointCNTX::PointMove()
 {
-  Update();
+  Follow();
   PassDown();
 }
 
 void THilightPointCNTX::Paint()
 {
   PassDown();
-  Draw();
+  if (!FHidden) Draw();
 }
 
 void eraseHighlight(THilightPointCNTX& H) noexcept
 {
   try {
-    H.Erase();
+    H.Remove();
   } catch (...) {
     // The picture may keep a trace until the next repaint; the stack must not keep the
     // highlight. Ask for that repaint.
@@ -196,7 +274,7 @@ void THilightNearestNodeCNTX::Update()
 
 void THilightNearestElementCNTX::Draw()
 {
-  if (FElement != nullptr && canHighlight()) FElement->DrawSelected(*ConstView);
+  if (FElement != nullptr && canHighlight()) ConstView->PaintHighlight([this](TViewBase& v) { FElement->DrawSelected(v); });
 }
 
 bool THilightNearestElementCNTX::Accept(const TElement*) const
@@ -207,7 +285,7 @@ bool THilightNearestElementCNTX::Accept(const TElement*) const
 TElement* THilightNearestElementCNTX::NearestAccepted() const
 {
   return CurrentConstruction->FElements.ElementNearest(
-      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+      EventPoint, [this](const TElement* candidate) { return Accept(candidate); }, PickRadius());
 }
 
 void THilightNearestElementCNTX::Update()
@@ -224,7 +302,7 @@ void THilightNearestElementCNTX::Update()
 void THilightSourceCNTX::Draw()
 {
   if (FElement != nullptr && FEdgeNode != nullptr && canHighlight())
-    FElement->DrawSelectedEdge(*ConstView, FEdgeNode);
+    ConstView->PaintHighlight([this](TViewBase& v) { FElement->DrawSelectedEdge(v, FEdgeNode); });
 }
 
 void THilightSourceCNTX::Erase()
@@ -241,6 +319,8 @@ void THilightSourceCNTX::Update()
 {
   if (CurrentConstruction == nullptr) return;
   TElement* e = NearestAccepted();
+  // A shape taken because the pointer lies inside it offers no edge unless one is in reach.
+  if (e != nullptr && e->DistanceTo(EventPoint) > PickRadius()) e = nullptr;
   TNode* n = e != nullptr ? e->NearestEdgeNode(EventPoint) : nullptr;
   if (n == FEdgeNode && e == FElement) return;
   Erase();

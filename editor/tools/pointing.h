@@ -43,7 +43,8 @@ private:
   void Paint();
 };
 
-// Waits for one click, double click or right-button release.
+// Waits for one click or right-button release. The double click that follows the click of a
+// double click is not a further input: one double click acts once.
 class TInputPointCNTX : public TCNTX {
 public:
   TInputPointCNTX();
@@ -56,13 +57,23 @@ private:
   void Input();
 };
 
-// Waits directly above Context for a click, a double click or a right-button release and
-// returns which one came. Event exceptions raised meanwhile pass through.
+// The distance in model units within which a click takes an element, an edge, a dimension
+// or a marker: a few screen pixels at the present scale.
+double PickRadius();
+
+// The pointer (as the window reports it, before any snapping) lies beyond the current
+// section's drawing region, on the desk around it. Points are taken only within the region.
+bool PointerOffRegion();
+
+// Waits directly above Context for a click or a right-button release and returns which one
+// came. Event exceptions raised meanwhile pass through.
 TCNTXEvent WaitPoint(TCNTX* Context);
 
 // Base of the highlights: a red mark at the pointer. Highlights draw in NOT-XOR, so a second
 // drawing erases the first. They are placed and removed through THilight, which draws a
 // highlight when it is placed and erases it when it goes, whatever way the scope ends.
+// While the pointer is beyond the drawing region a highlight is hidden: erased once, then
+// neither drawn nor erased until the pointer comes back.
 class THilightPointCNTX : public TCNTX {
 public:
   THilightPointCNTX() : THilightPointCNTX(TPoint{}) {}
@@ -73,11 +84,21 @@ public:
   virtual void Locate();
   virtual void Update();
 
+  // Shown unless the pointer is off the region; ShowIn draws it then, Remove erases it if shown.
+  void ShowIn();
+  void Remove();
+  // Follows the pointer of the last move: hides, shows again or updates.
+  void Follow();
+  bool Hidden() const { return FHidden; }
+
   TPoint FPoint;
 
 protected:
   void PointMove();
   void Paint();
+
+private:
+  bool FHidden = false;
 };
 
 // Marks the node nearest to the pointer (at any distance) and snaps the pointer onto it.
@@ -92,7 +113,8 @@ public:
   TNode* FNode = nullptr;
 };
 
-// Marks the element nearest to the pointer; the pointer is not snapped.
+// Marks the element nearest to the pointer within the pick radius (or the shape it lies in);
+// the pointer is not snapped.
 class THilightNearestElementCNTX : public THilightPointCNTX {
 public:
   using THilightPointCNTX::THilightPointCNTX;
@@ -108,7 +130,7 @@ protected:
   TElement* NearestAccepted() const;
 };
 
-// Marks the nearest edge of the nearest plane element.
+// Marks the nearest edge of the nearest plane element, within the pick radius.
 class THilightSourceCNTX : public THilightNearestElementCNTX {
 public:
   using THilightNearestElementCNTX::THilightNearestElementCNTX;
@@ -156,7 +178,7 @@ public:
   explicit THilight(TCNTX* Above, A&&... Args) : FHighlight(std::make_unique<T>(std::forward<A>(Args)...))
   {
     FHighlight->InsertAbove(Above);
-    FHighlight->Draw();
+    FHighlight->ShowIn();
   }
   ~THilight() { Reset(); }
   THilight(const THilight&) = delete;

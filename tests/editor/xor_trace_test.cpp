@@ -63,6 +63,8 @@ protected:
   {
     TConstruction& s = AddSection("Зал");
     s.FParametrs.SetRegionSize(50000, 20000);
+    // Centred on the hall: points are taken only within the region.
+    s.FParametrs.FRegion = {-25000, -10000, 24999, 9999};
     TSectionBuilder b(s);
     b.Wall({{-20000, -8000}, {-20000, 8000}, {20000, 9000}, {22000, -6000}});
     b.Floor({{-18000, -7000}, {18000, -5000}});
@@ -311,7 +313,12 @@ TEST_F(XorTraceTest, DimensionToolSessionsLeaveNoTrace)
       Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000});
       what = "move";
       break;
-    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 7: case 8: case 9: case 10: case 11:
+      // Nodes and dimensions are picked from the pointer's last move on.
+      Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000}).Click();
+      what = "move and click";
+      break;
+    case 12: case 13: case 14: case 15:
       Pump.Click();
       what = "click";
       break;

@@ -39,6 +39,8 @@ protected:
   {
     S = &AddSection("Разрез");
     S->FParametrs.SetRegionSize(50000, 20000);
+    // Centred on the origin, where the scripts draw: points are taken only within the region.
+    S->FParametrs.FRegion = {-25000, -10000, 24999, 9999};
   }
 
   // The element mode, with points taken exactly where the script puts them; the section's
@@ -222,7 +224,15 @@ TEST_F(ConstToolsTest, SoundToolPlacesOneSourceAsksItsTypeAndEnds)
     EXPECT_EQ(Log.HotHelp.back(), "HotHelpSoundSrc");
     EXPECT_TRUE(Log.Checked[TAction::AcInputSound]);
   });
-  Pump.MoveTo({2000, 3000}).RightRelease();  // ignored: a source needs a place
+  // The right button (and Esc, which the window sends as the same) ends the tool, no source placed.
+  Pump.MoveTo({2000, 3000}).RightRelease();
+  Check([this] {
+    EXPECT_EQ(S->FElements.FSound, nullptr);
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_FALSE(Log.Checked[TAction::AcInputSound]);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+  });
+  Tool(TAction::AcInputSound);
   Pump.ClickAt({2000, 3000});
   Check([this] {
     TSound* s = S->FElements.FSound;
@@ -398,7 +408,7 @@ TEST_F(ConstToolsTest, RemovingTheLastVertexEndsTheTool)
 
 // ---- inserting a vertex ----
 
-TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButtonLeavesTheMiddle)
+TEST_F(ConstToolsTest, InsertingIntoAnEdgeAndTheRightButtonLeavesTheMiddle)
 {
   TSectionBuilder(*S).Wall({{0, 0}, {4000, 0}, {4000, 4000}});
   Enter();
@@ -407,7 +417,7 @@ TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButton
     EXPECT_EQ(Prompt(), "Выберите ребро для вставки новой вершины");
     EXPECT_EQ(Log.HotHelp.back(), "HotHelpInsVertex");
   });
-  Pump.ClickAt({1000, 3000});  // nearest to the chord from the last node back to the first
+  Pump.ClickAt({3800, 3000});
   Check([this] {
     EXPECT_EQ(Prompt(), "Введите новое положение точки");
     EXPECT_EQ(S->FNodes.Count(), 4);
@@ -416,14 +426,48 @@ TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButton
   Check([this] {
     ASSERT_EQ(S->FElements.Count(), 1);
     EXPECT_THAT(points(S->FElements[0]),
-                ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 4000}, TPoint{2000, 2000}));
+                ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 2000}, TPoint{4000, 4000}));
     EXPECT_EQ(Steps(), 1);
   });
   // Into the first edge, placed with a click; the middle rounds down, also below zero.
   Pump.ClickAt({2000, -300}).ClickAt({2000, -1000});
   Check([this] {
     EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{2000, -1000}, TPoint{4000, 0},
-                                                                TPoint{4000, 4000}, TPoint{2000, 2000}));
+                                                                TPoint{4000, 2000}, TPoint{4000, 4000}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  UndoAllAndQuit();
+}
+
+// An open line has no edge from its last node back to its first; an edge too short to halve
+// correctly still takes a vertex when the vertex ends up where its outline is correct.
+TEST_F(ConstToolsTest, AnOpenLineOffersOnlyItsSegmentsAndAShortEdgeTakesAVertex)
+{
+  TSectionBuilder b(*S);
+  b.Wall({{0, 0}, {4000, 0}, {4000, 4000}});
+  b.Polygon({{-9000, 0}, {-8960, 0}, {-8960, 3000}});
+  b.Polygon({{9000, 0}, {9040, 0}, {9040, 3000}});
+  Enter();
+  Tool(TAction::AcNewNode);
+  // Nearer to the chord from the last node back to the first than to the first segment.
+  Pump.ClickAt({100, 50}).ClickAt({2000, -1000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]),
+                ::testing::ElementsAre(TPoint{0, 0}, TPoint{2000, -1000}, TPoint{4000, 0}, TPoint{4000, 4000}));
+  });
+  // The 40-unit edge of the triangle: its middle would be too near its ends, its final place is not.
+  Pump.ClickAt({-8980, 10}).ClickAt({-8980, -1000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[1]), ::testing::ElementsAre(TPoint{-9000, 0}, TPoint{-8980, -1000},
+                                                                TPoint{-8960, 0}, TPoint{-8960, 3000}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  // Left at the middle of that edge by the right button, the vertex is taken back: no
+  // incorrect outline stays.
+  Pump.ClickAt({9020, 10}).RightRelease();
+  Check([this] {
+    EXPECT_EQ(points(S->FElements[2]).size(), 3u);
+    EXPECT_TRUE(S->FElements[2]->IsCorrect());
     EXPECT_EQ(Steps(), 2);
   });
   UndoAllAndQuit();
