@@ -80,6 +80,7 @@ inline constexpr const char* ParentCycle = "Элементы базы матер
 inline constexpr const char* MaterialItems = "элементов базы материалов";
 inline constexpr const char* SurfaceEntries = "звукопоглотителей";
 inline constexpr const char* NoSuchEntry = "Нет звукопоглотителя с названием";
+inline constexpr const char* UnknownHallType = "неизвестный тип зала: ";
 inline constexpr const char* ProjectUnreadable = "Не удается прочитать файл проекта";
 inline constexpr const char* BaseUnreadable = "Не удается прочитать базу материалов";
 

@@ -272,6 +272,8 @@ public:
   TArray::iterator end() { return Writable().end(); }
   TArray::const_iterator begin() const { return Readable().begin(); }
   TArray::const_iterator end() const { return Readable().end(); }
+  // Gives the memory back; the points read as never written afterwards.
+  void Release() noexcept { FPoints.reset(); }
 
 private:
   TArray& Writable()
