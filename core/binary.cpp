@@ -403,6 +403,9 @@ void TAtomicSave::OpenNamed()
     if (CreateNamed(err)) return;
     if (err != EEXIST) break;
   }
+  // The folder refuses a new file: it is the cause, and the user must know which one.
+  if (err == EACCES || err == EPERM)
+    writeFailure(FPath, std::string(str::FolderNotWritable) + " " + pathText(FDir) + ": " + systemErrorText(err));
   writeFailure(FPath, err);
 }
 

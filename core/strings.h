@@ -91,6 +91,7 @@ inline constexpr const char* CannotWriteFile = "Не удается записа
 inline constexpr const char* CannotCreateTemporary = "Не удается создать временный файл в папке";
 inline constexpr const char* CannotKeepCopy = "Не удается сохранить копию файла";
 inline constexpr const char* NotARegularFile = "это не обычный файл";
+inline constexpr const char* FolderNotWritable = "нет права записи в папку";
 inline constexpr const char* FileWriteProtected = "файл защищен от записи";
 inline constexpr const char* FileTooLarge = "слишком велик";
 inline constexpr const char* FileSizeLimit = "читаются файлы не больше 1 ГиБ";
