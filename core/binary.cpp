@@ -95,6 +95,8 @@ void TBinaryReader::Fill(std::size_t n, const char* what)
 {
   if (Remaining() < n || !FSource)
     Fail(std::string("Неожиданный конец файла: не хватает байт для ") + what);
+  // Every window of a file read is a step of long work: a program told to end stops here.
+  CheckStop();
   // The unread tail moves to the front of the window, the file fills the rest.
   const std::size_t tail = FData.size() - FPos;
   const std::size_t want = std::min(std::max(n, FWindowSize), Remaining());

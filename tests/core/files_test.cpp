@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/project.h"
+#include "core/surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,26 @@ TEST_F(Files, ASaveIntoAReadOnlyFolderNamesTheFolder)
                          folder.string() + ": нет доступа (Permission denied)");
   EXPECT_FALSE(fs::exists(target));
   fs::permissions(folder, fs::perms::all);
+}
+
+// A program told to end stops reading at the next window of the file; once the request is
+// withdrawn, the same file reads.
+TEST_F(Files, AStopRequestEndsAFileReadAtItsNextWindow)
+{
+  TRoom room;
+  for (int i = 0; i < 3000; ++i) {
+    auto e = std::make_unique<TPovPoglot>();
+    e->FName = "Поверхность " + std::to_string(i);
+    room.FSurfaces->Add(std::move(e));
+  }
+  const fs::path file = Dir / "large.snv";
+  saveProject(room, file);
+  ASSERT_GT(fs::file_size(file), 2 * TBinaryReader::DefaultWindow);
+  TMaterialBase base;
+  RequestStop();
+  EXPECT_THROW(loadProject(file, base), EStopped);
+  WithdrawStop();
+  EXPECT_EQ(loadProject(file, base)->FSurfaces->Count(), 3000);
 }
 
 TEST(Errors, SystemAndRangeErrorsReadInRussianWithTheTechnicalTextAfter)
