@@ -376,6 +376,8 @@ public:
 // An empty element of the class that reports tag (0..6); the section reader fills it.
 // Another tag is a programming error ("Assertion failure").
 TElement* CreateElement(std::uint8_t tag);
+// The memory an element of that tag takes, for the reader's estimate of a model.
+std::size_t ElementFootprint(std::uint8_t tag);
 bool IsElementTag(std::uint8_t tag);
 
 // Predicates of the calling context for the nearest-pick searches; empty accepts all.
