@@ -3,6 +3,7 @@
 
 #include "app/startup.h"
 #include "app/strings.h"
+#include "core/errors.h"
 #include "core/materials.h"
 #include "core/surfaces.h"
 #include "ui/help.h"
@@ -13,13 +14,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace sonvela {
 
@@ -63,6 +67,7 @@ TAlphaBaseForm::TAlphaBaseForm(TMaterialBase& base, TPovPoglot& entry, QWidget* 
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
   pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
   FTree->setPalette(pal);
+  FTree->installEventFilter(this);
 
   FFullMaterEdit = new QLineEdit(this);
   FFastNameCheck = new QCheckBox(u8(appstr::NoQuickName), this);
@@ -192,31 +197,63 @@ void TAlphaBaseForm::RebuildTree()
     SetCoefText(i, 0);
   TAlphaList& list = *FRoot->FOwner;
   list.RefreshHasChildren();
-  FTree->clear();
-  std::set<const TMaterial*> placed;
+  ClearTree();
+
+  // The children of every item, in list order, from one pass over the links: a base of a
+  // hundred thousand items under one parent, or a chain as deep, is laid out in linear time
+  // and without recursion.
+  const int count = list.Count();
+  std::unordered_map<const TMaterial*, int> position;
+  position.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    position.emplace(list.Items(i), i);
+  std::vector<int> firstChild(static_cast<std::size_t>(count), -1), nextSibling(static_cast<std::size_t>(count), -1);
+  for (int i = count - 1; i >= 0; --i) {
+    const TMaterial* parent = list.Items(i)->FParent;
+    const auto it = parent ? position.find(parent) : position.end();
+    if (it == position.end())
+      continue;
+    nextSibling[static_cast<std::size_t>(i)] = firstChild[static_cast<std::size_t>(it->second)];
+    firstChild[static_cast<std::size_t>(it->second)] = i;
+  }
+
+  // The nodes are made outside the tree, each parent given its children before they have
+  // children of their own (so that the toolkit never walks a subtree per insertion), and
+  // the whole goes into the tree at once. A material appears once, whatever its links say.
   QTreeWidgetItem* toSelect = nullptr;
-  auto addNode = [&](auto&& self, TMaterial* m, QTreeWidgetItem* parent) -> void {
-    // A material appears once, whatever its links say.
-    if (!placed.insert(m).second)
-      return;
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FTree);
-    item->setText(0, QString::fromStdString(m->FName));
+  std::vector<bool> placed(static_cast<std::size_t>(count), false);
+  auto makeNode = [&](int index) {
+    TMaterial* m = list.Items(index);
+    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(m->FName)});
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(m)));
     if (m == FMaterialToSelect)
       toSelect = item;
-    if (!m->FHasChildren)
-      return;
-    for (int i = 0; i < list.Count(); ++i)
-      if (list.Items(i)->FParent == m)
-        self(self, list.Items(i), item);
+    placed[static_cast<std::size_t>(index)] = true;
+    return item;
   };
-  addNode(addNode, FRoot, nullptr);
-  FTree->topLevelItem(0)->setExpanded(true);
-  if (toSelect) {
-    FTree->setCurrentItem(toSelect);
-    toSelect->setExpanded(true);
-    FTree->scrollToItem(toSelect, QAbstractItemView::PositionAtCenter);
+  const auto rootAt = position.find(FRoot);
+  SONVELA_ASSERT(rootAt != position.end());
+  QTreeWidgetItem* top = makeNode(rootAt->second);
+  std::vector<std::pair<int, QTreeWidgetItem*>> pending{{rootAt->second, top}};
+  QList<QTreeWidgetItem*> children;
+  while (!pending.empty()) {
+    const auto [index, item] = pending.back();
+    pending.pop_back();
+    if (!list.Items(index)->FHasChildren)
+      continue;
+    children.clear();
+    for (int c = firstChild[static_cast<std::size_t>(index)]; c != -1; c = nextSibling[static_cast<std::size_t>(c)]) {
+      if (placed[static_cast<std::size_t>(c)])
+        continue;
+      children.append(makeNode(c));
+      pending.emplace_back(c, children.back());
+    }
+    item->addChildren(children);
   }
+  FTree->addTopLevelItem(top);
+  top->setExpanded(true);
+  if (toSelect)
+    MakeCurrent(toSelect, true);
   // The edits always belong to the material the buttons act on: one outside the category
   // now shown is no longer selected, so that the cleared edits are never stored into it.
   if (FSelected && !ItemOf(FSelected))
@@ -224,6 +261,64 @@ void TAlphaBaseForm::RebuildTree()
   if (FSelected)
     ShowMaterial();
   FRebuilding = false;
+}
+
+void TAlphaBaseForm::MakeCurrent(QTreeWidgetItem* item, bool expand)
+{
+  // The view lays out its expanded nodes by a nested call per level: a node deeper than this
+  // is made current without opening the chain above it, which would overflow the stack.
+  int depth = 0;
+  for (QTreeWidgetItem* p = item->parent(); p && depth <= MaxShownDepth; p = p->parent())
+    ++depth;
+  if (depth > MaxShownDepth) {
+    const bool autoScroll = FTree->hasAutoScroll();
+    FTree->setAutoScroll(false);
+    FTree->setCurrentItem(item);
+    FTree->setAutoScroll(autoScroll);
+    return;
+  }
+  FTree->setCurrentItem(item);
+  if (expand)
+    item->setExpanded(true);
+  FTree->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+}
+
+bool TAlphaBaseForm::eventFilter(QObject* watched, QEvent* event)
+{
+  // "*" opens every level below the current node at once: not in a tree that may be
+  // tens of thousands of levels deep.
+  if (watched == FTree && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Asterisk)
+    return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void TAlphaBaseForm::ClearTree()
+{
+  // The toolkit frees a node's children from inside the node's own destructor, one nested
+  // call per level, and a node taken out walks its whole subtree: a chain of tens of
+  // thousands of levels would overflow the stack or take quadratic time. The nodes leave
+  // the tree at once instead and are freed from the leaves up, each parent giving up its
+  // children only once they have none of their own.
+  // Collapsed first: the view keeps a tracked index for every expanded node, and taking the
+  // nodes out would check each of them against the whole chain above it.
+  const QSignalBlocker block(FTree);
+  FTree->collapseAll();
+  const QList<QTreeWidgetItem*> tops = FTree->invisibleRootItem()->takeChildren();
+  std::vector<QTreeWidgetItem*> order(tops.begin(), tops.end());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (int c = 0; c < order[i]->childCount(); ++c)
+      order.push_back(order[i]->child(c));
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    for (QTreeWidgetItem* child : (*it)->takeChildren())
+      delete child;
+  for (QTreeWidgetItem* top : tops)
+    delete top;
+}
+
+TAlphaBaseForm::~TAlphaBaseForm()
+{
+  ClearTree();
 }
 
 QTreeWidgetItem* TAlphaBaseForm::ItemOf(const TMaterial* material) const
@@ -259,7 +354,7 @@ void TAlphaBaseForm::TreeClick()
 void TAlphaBaseForm::SelectMaterial(TMaterial* material)
 {
   if (QTreeWidgetItem* item = ItemOf(material))
-    FTree->setCurrentItem(item);
+    MakeCurrent(item, false);
 }
 
 void TAlphaBaseForm::SetCoefText(int band, double value)
@@ -390,8 +485,10 @@ void TAlphaBaseForm::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
   // Laid out only now: the chosen material can be brought into view.
-  if (QTreeWidgetItem* item = FTree->currentItem())
-    FTree->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+  if (QTreeWidgetItem* item = FTree->currentItem()) {
+    const QSignalBlocker block(FTree);
+    MakeCurrent(item, false);
+  }
 }
 
 QString TAlphaBaseForm::GroupCaption() const { return FCoefGroup->title(); }

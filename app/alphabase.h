@@ -21,6 +21,7 @@ class TAlphaBaseForm : public QDialog {
   Q_OBJECT
 public:
   TAlphaBaseForm(TMaterialBase& base, TPovPoglot& entry, QWidget* parent = nullptr);
+  ~TAlphaBaseForm() override;
 
   // Opens the entry's linked material for editing, with the entry's own amount preset.
   void PrepareEditEntry();
@@ -51,11 +52,19 @@ public:
 
   void done(int result) override;
 
+  // Nodes deeper than this are made current without opening the levels above them.
+  static constexpr int MaxShownDepth = 1000;
+
 protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void TreeClick();
+  // Empties the tree without recursion, however deep it is.
+  void ClearTree();
+  // Makes item current, opened (expand) and brought into view, unless it lies too deep.
+  void MakeCurrent(QTreeWidgetItem* item, bool expand);
   void SetCoefText(int band, double value);
   QString CoefText(int band) const;
 

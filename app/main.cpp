@@ -63,12 +63,16 @@ int main(int argc, char** argv)
   }
 
   SetReportModule(nullptr);
+  // Saved again after a signal too, in case a window closing on the way out changed the base.
   const QString saveProblem = SaveMaterialBase(*base);
-  if (!saveProblem.isEmpty()) {
-    if (baseKeeper.Terminated())
+  if (baseKeeper.Terminated()) {
+    // Told on stderr once: the keeper has told the failure of its own save already. A base
+    // that could not be saved ends the run in failure.
+    if (!saveProblem.isEmpty() && saveProblem != baseKeeper.SaveProblem())
       std::fprintf(stderr, "%s\n", saveProblem.toUtf8().constData());
-    else
-      showMessage(nullptr, saveProblem, TMessageKind::Error);
+    result = saveProblem.isEmpty() ? 0 : 1;
+  } else if (!saveProblem.isEmpty()) {
+    showMessage(nullptr, saveProblem, TMessageKind::Error);
   }
   MaterialBase = nullptr;
   CloseHelp();

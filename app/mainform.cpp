@@ -5,6 +5,7 @@
 #include "app/checkform.h"
 #include "app/startup.h"
 #include "app/strings.h"
+#include "core/errors.h"
 #include "core/materials.h"
 #include "core/project.h"
 #include "core/room.h"
@@ -29,6 +30,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 namespace sonvela {
 
@@ -393,6 +395,10 @@ bool TMainF::OpenProject(const QString& path)
     sectionpool::Trim();
     // The next file dialog starts beside it, also when the project came from the command line.
     RememberFileFolder(path);
+  } catch (const EStopped&) {
+    // The program was told to end while it read: nobody may be there to answer a message.
+    std::fprintf(stderr, "%s\n", u8(appstr::OpenStopped).arg(QDir::toNativeSeparators(path)).toUtf8().constData());
+    return false;
   } catch (const std::exception& e) {
     showMessage(this, u8(appstr::OpenFailed).arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())),
                 TMessageKind::Error);

@@ -45,8 +45,18 @@ constexpr int KeptSignals[] = {SIGTERM, SIGHUP};
 
 extern "C" void onTerminationSignal(int sig)
 {
-  // Only what is safe in a signal handler: one write, errno left as it was.
+  // Only what is safe in a signal handler: a flag, one write or a raise, errno left as it was.
   const int saved = errno;
+  if (StopRequested()) {
+    // The second signal: the program has not got out of its work; it ends at once.
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+    errno = saved;
+    return;
+  }
+  // Long work (a large file being read) sees the request and stops, so that the loop below
+  // gets to save the base and quit.
+  RequestStop();
   const char byte = static_cast<char>(sig);
   if (::write(gSignalFd, &byte, 1) < 0) {
     // The loop is woken already: the socket is full of earlier signals.
@@ -212,6 +222,7 @@ TBaseKeeper::~TBaseKeeper()
 {
   if (FSockets[0] < 0) return;
   setSignalHandler(SIG_DFL);
+  WithdrawStop();
   gSignalFd = -1;
   delete FNotifier;
   ::close(FSockets[0]);
@@ -230,14 +241,16 @@ void TBaseKeeper::OnSignal()
   EndEditorRun();
   // Should the program not get out of its loops, a second signal ends it.
   setSignalHandler(SIG_DFL);
-  QCoreApplication::exit(0);
+  // A base that could not be saved makes the run end in failure, as a service manager
+  // should learn.
+  QCoreApplication::exit(FSaveProblem.isEmpty() ? 0 : 1);
 }
 
 void TBaseKeeper::Save()
 {
   // No message box: when the session ends or a signal came, nobody may be there to close it.
-  const QString problem = SaveMaterialBase(FBase);
-  if (!problem.isEmpty()) std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+  FSaveProblem = SaveMaterialBase(FBase);
+  if (!FSaveProblem.isEmpty()) std::fprintf(stderr, "%s\n", FSaveProblem.toUtf8().constData());
 }
 
 } // namespace sonvela

@@ -52,7 +52,8 @@ QString SaveMaterialBase(TMaterialBase& base);
 // window: the base is saved when the desktop session ends (the session manager's request to
 // save data), and on SIGTERM or SIGHUP, as a logout or a service manager sends them. The
 // signal handler only writes a byte into a socket pair, which wakes the event loop; the loop
-// saves the base and quits. A second such signal then ends the program at once. One keeper
+// saves the base and quits. The handler also asks long work (a large file being read) to stop,
+// so that the loop gets there. A second such signal then ends the program at once. One keeper
 // at a time; it takes the signals back when it goes.
 class TBaseKeeper : public QObject {
 public:
@@ -63,6 +64,8 @@ public:
 
   // A signal ended the run: nobody may be left to answer a message box.
   bool Terminated() const { return FTerminated; }
+  // What the last save of the base said on stderr (empty when it went well or none was made).
+  const QString& SaveProblem() const { return FSaveProblem; }
 
 private:
   void OnSignal();
@@ -71,6 +74,7 @@ private:
   int FSockets[2] = {-1, -1};
   QSocketNotifier* FNotifier = nullptr;
   bool FTerminated = false;
+  QString FSaveProblem;
 };
 
 } // namespace sonvela

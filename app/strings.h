@@ -17,6 +17,7 @@ inline constexpr const char* OpenFailed = "Не удалось открыть ф
 inline constexpr const char* OpenedWithWarnings = "Проект открыт из файла\n%1\n\n%2";
 inline constexpr const char* BaseReadFailed = "База материалов прочитана не полностью:\n%1\n\n%2\n\nПрочитанная часть доступна. Перед первой записью базы "
                                               "исходный файл будет сохранен как\n%3";
+inline constexpr const char* OpenStopped = "Чтение файла проекта %1 прервано: программа завершается.";
 inline constexpr const char* BaseSaveFailed = "Не удалось сохранить базу материалов в файл\n%1\n\n%2";
 // An installed program's first run could not copy the starter base to the user's data folder:
 // %1 the starter, %2 the user's file, %3 why.

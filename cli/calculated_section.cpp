@@ -28,7 +28,8 @@ int parseSectionChoice(const std::string& sectionText, const std::string& rangeT
   return 0;
 }
 
-int calculateSection(const std::string& project, const TSectionChoice& choice, TCalculatedSection& out)
+int calculateSection(const std::string& project, const TSectionChoice& choice, TCalculatedSection& out,
+                     const std::function<void(TSpectatorLine&)>& lineDone)
 {
   useGraphicSections(); // project files carry sections of the drawing model
   std::vector<std::string> warnings;
@@ -47,7 +48,7 @@ int calculateSection(const std::string& project, const TSectionChoice& choice, T
   if (choice.Range)
     if (TSound* source = CalculationSource(*out.Section)) source->FRange = *choice.Range;
   try {
-    out.Section->FElements.CalcReflections();
+    out.Section->FElements.CalcReflections(nullptr, lineDone);
   } catch (const EError& e) {
     // Coordinates so far apart that a path or a mirror image leaves the 32-bit range.
     return fail(std::string(strings::CliCalculationFailed) + " " + choice.Text + ": " + e.what(), 1);

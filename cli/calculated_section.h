@@ -5,6 +5,7 @@
 #include "graphic/construction.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ struct TCalculatedSection {
 // Opens the project, takes the chosen section, sets the range of its source when given and
 // calculates its first reflections. Returns 0, or tells the failure on stderr and returns 1
 // (the project cannot be read, the calculation failed) or 2 (no such section).
-int calculateSection(const std::string& project, const TSectionChoice& choice, TCalculatedSection& out);
+// lineDone, when given, sees each spectator line right after its computation.
+int calculateSection(const std::string& project, const TSectionChoice& choice, TCalculatedSection& out,
+                     const std::function<void(TSpectatorLine&)>& lineDone = {});
 
 } // namespace sonvela::cli

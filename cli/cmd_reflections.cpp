@@ -8,26 +8,68 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace sonvela::cli {
 
 namespace {
 
 // The single-precision positions go out as the doubles they convert to, which read back
-// as the same floats.
+// as the same floats. A point without a reflection has no delay: its computed value is only
+// the search's "nothing found" length, so it goes out as null like its reflection point.
 nlohmann::ordered_json pointJson(const TSpectatorPoint& p, bool withResult)
 {
   nlohmann::ordered_json out;
   out["X"] = static_cast<double>(p.Pos.X);
   out["Y"] = static_cast<double>(p.Pos.Y);
   if (!withResult) return out;
-  out["Delay"] = p.Delay;
+  out["Delay"] = p.Found ? nlohmann::ordered_json(p.Delay) : nlohmann::ordered_json(nullptr);
   out["Found"] = p.Found;
   out["DirectVisible"] = p.DirectVisible;
   out["InDirectZone"] = p.InDirectZone;
   out["Reflection"] = p.Found ? nlohmann::ordered_json::array({p.Reflection.X, p.Reflection.Y}) : nullptr;
   return out;
 }
+
+// The document goes out line by line as each spectator line is computed, and the line's
+// points are released at once: a section of many lines needs the memory of one, whatever
+// the size of the output. The flag that needs every line comes last.
+class TLineWriter {
+public:
+  explicit TLineWriter(std::ostream& out) : FOut(out) { FOut << "{\n  \"Lines\": ["; }
+
+  void Line(int element, TSpectatorLine& line)
+  {
+    if (line.FCalculated) {
+      nlohmann::ordered_json points = nlohmann::ordered_json::array();
+      for (std::size_t k = 0; k < line.FPoints.size(); ++k)
+        points.push_back(pointJson(line.FPoints[k], k + 1 < line.FPoints.size()));
+      nlohmann::ordered_json entry;
+      entry["Element"] = element;
+      entry["Points"] = std::move(points);
+      // Indented as an item of the array two levels down.
+      const std::string text = entry.dump(2);
+      FOut << (FLines++ == 0 ? "\n    " : ",\n    ");
+      for (char c : text) {
+        FOut.put(c);
+        if (c == '\n') FOut << "    ";
+      }
+    }
+    line.FPoints.Release();
+  }
+
+  void Finish(bool reflectorsLargeEnough)
+  {
+    FOut << (FLines > 0 ? "\n  ]" : "]") << ",\n  \"ReflectorsLargeEnough\": " << (reflectorsLargeEnough ? "true" : "false")
+         << "\n}\n";
+    FOut.flush();
+  }
+
+private:
+  std::ostream& FOut;
+  int FLines = 0;
+};
 
 int runReflections(const std::vector<std::string>& args)
 {
@@ -50,24 +92,14 @@ int runReflections(const std::vector<std::string>& args)
   TSectionChoice choice;
   if (const int refused = parseSectionChoice(sectionText, rangeText, choice)) return refused;
   TCalculatedSection calculated;
-  if (const int failed = calculateSection(project, choice, calculated)) return failed;
-  const TConstruction& section = *calculated.Section;
-
-  nlohmann::ordered_json out;
-  out["ReflectorsLargeEnough"] = section.FReflectorsLargeEnough;
-  out["Lines"] = nlohmann::ordered_json::array();
-  for (int i = 0; i < section.FElements.Count(); ++i) {
-    auto* line = dynamic_cast<const TSpectatorLine*>(section.FElements[i]);
-    if (!line || !line->FCalculated) continue;
-    nlohmann::ordered_json points = nlohmann::ordered_json::array();
-    for (std::size_t k = 0; k < line->FPoints.size(); ++k)
-      points.push_back(pointJson(line->FPoints[k], k + 1 < line->FPoints.size()));
-    nlohmann::ordered_json entry;
-    entry["Element"] = i;
-    entry["Points"] = std::move(points);
-    out["Lines"].push_back(std::move(entry));
-  }
-  std::cout << out.dump(2) << "\n";
+  std::optional<TLineWriter> writer;
+  const int failed = calculateSection(project, choice, calculated, [&](TSpectatorLine& line) {
+    if (!writer) writer.emplace(std::cout);
+    writer->Line(calculated.Section->FElements.IndexOf(&line), line);
+  });
+  if (failed) return failed;
+  if (!writer) writer.emplace(std::cout);
+  writer->Finish(calculated.Section->FReflectorsLargeEnough);
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,12 +90,45 @@ std::size_t TFileSource::Read(std::uint8_t* dst, std::size_t n)
 TBinaryReader::TBinaryReader(TFileSource& file, std::size_t window)
   : FSize(static_cast<std::size_t>(file.Size())), FSource(&file), FWindowSize(std::max<std::size_t>(window, 1))
 {
+  // A few bytes on disk may stand for a hundred in memory (an element without nodes): the
+  // model is kept within a few times the file, and within what the machine can give, so a
+  // hostile file is refused with a message instead of the system killing the program.
+  FModelLimit = std::min(file.Size() * ModelPerFileByte + ModelReserve, machineMemoryAllowance());
+}
+
+std::uint64_t machineMemoryAllowance()
+{
+  std::uint64_t allowance = std::numeric_limits<std::uint64_t>::max();
+  if (std::FILE* f = std::fopen("/proc/meminfo", "re")) {
+    char line[256];
+    unsigned long long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+        allowance = std::uint64_t(kb) * 1024;
+        break;
+      }
+    std::fclose(f);
+  }
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    std::uint64_t used = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "re")) {
+      unsigned long long pages = 0;
+      if (std::fscanf(f, "%llu", &pages) == 1) used = std::uint64_t(pages) * std::uint64_t(::sysconf(_SC_PAGESIZE));
+      std::fclose(f);
+    }
+    const std::uint64_t cap = std::uint64_t(limit.rlim_cur);
+    allowance = std::min(allowance, cap > used ? cap - used : 0);
+  }
+  return allowance;
 }
 
 void TBinaryReader::Fill(std::size_t n, const char* what)
 {
   if (Remaining() < n || !FSource)
     Fail(std::string("Неожиданный конец файла: не хватает байт для ") + what);
+  // Every window of a file read is a step of long work: a program told to end stops here.
+  CheckStop();
   // The unread tail moves to the front of the window, the file fills the rest.
   const std::size_t tail = FData.size() - FPos;
   const std::size_t want = std::min(std::max(n, FWindowSize), Remaining());
@@ -403,6 +437,9 @@ void TAtomicSave::OpenNamed()
     if (CreateNamed(err)) return;
     if (err != EEXIST) break;
   }
+  // The folder refuses a new file: it is the cause, and the user must know which one.
+  if (err == EACCES || err == EPERM)
+    writeFailure(FPath, std::string(str::FolderNotWritable) + " " + pathText(FDir) + ": " + systemErrorText(err));
   writeFailure(FPath, err);
 }
 

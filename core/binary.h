@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,21 @@ public:
   // counts are refused, and count * minItemSize must fit in the bytes left.
   std::size_t CheckCount(std::int32_t count, std::size_t minItemSize, const char* what);
 
+  // The model a read builds is bounded. Callers charge what they are about to build, estimated
+  // from the counts they read, before they build it; past the limit the read fails as out of
+  // memory (std::bad_alloc), which the file's reader reports as "Недостаточно памяти". A file
+  // reader allows ModelPerFileByte times the file plus ModelReserve, and never more than the
+  // machine can give when the read starts; a reader of memory has no limit unless one is set.
+  void ChargeModel(std::uint64_t bytes)
+  {
+    FModelCharged += bytes;
+    if (FModelCharged > FModelLimit) throw std::bad_alloc();
+  }
+  void SetModelLimit(std::uint64_t bytes) { FModelLimit = bytes; }
+  std::uint64_t ModelLimit() const { return FModelLimit; }
+  static constexpr std::uint64_t ModelPerFileByte = 4;
+  static constexpr std::uint64_t ModelReserve = std::uint64_t(64) << 20;
+
   std::size_t Offset() const { return FBase + FPos; }
   std::size_t Remaining() const { return FSize - Offset(); }
   bool AtEnd() const { return Remaining() == 0; }
@@ -91,7 +107,13 @@ private:
   std::size_t FWindowSize = DefaultWindow;
   Bytes FWindow;
   Bytes FCopy;  // what ReadBytes returned, reading a file
+  std::uint64_t FModelCharged = 0;
+  std::uint64_t FModelLimit = std::numeric_limits<std::uint64_t>::max();
 };
+
+// Bytes this process may still take: the memory the system reports available, and within
+// the address-space limit if one is set. The largest value when neither can be learnt.
+std::uint64_t machineMemoryAllowance();
 
 // Builds a record in memory, or passes it on in pieces to a sink.
 class TBinaryWriter {

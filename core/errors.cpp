@@ -3,10 +3,21 @@
 
 #include "core/strings.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace sonvela {
+
+namespace {
+// Lock-free, so a signal handler may set it.
+std::atomic<bool> gStopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+} // namespace
+
+void RequestStop() noexcept { gStopRequested.store(true, std::memory_order_relaxed); }
+void WithdrawStop() noexcept { gStopRequested.store(false, std::memory_order_relaxed); }
+bool StopRequested() noexcept { return gStopRequested.load(std::memory_order_relaxed); }
 
 EReadError::EReadError(const std::string& what, std::size_t offset)
   : EError(what + " (смещение " + std::to_string(offset) + ")"), FOffset(offset), FDetail(what)

@@ -58,6 +58,20 @@ public:
   EAbort() : EError("Operation aborted") {}
 };
 
+// Long work (reading a large file) stopped because the program was told to end: nothing to
+// report, the program is on its way out.
+class EStopped : public EAbort {};
+
+// The request to end long work: set by a termination signal (safe to call from its handler),
+// checked by long work between its steps, which then throws EStopped.
+void RequestStop() noexcept;
+void WithdrawStop() noexcept;
+bool StopRequested() noexcept;
+inline void CheckStop()
+{
+  if (StopRequested()) throw EStopped();
+}
+
 [[noreturn]] void assertionFailure(const char* file, int line);
 
 // What a system error number means, in Russian, with the system's own text in parentheses:

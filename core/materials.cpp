@@ -25,12 +25,24 @@ constexpr std::size_t MinItemBytes = MinItemRecord + 4;
 
 void TMaterial::ComposeFullName()
 {
-  std::string name = FName;
+  // The flagged names are gathered first and joined once: prepending each to the growing
+  // name would copy it once per level of a deep chain.
+  std::vector<const std::string*> names{&FName};
+  std::size_t length = FName.size();
   // A well-formed tree has no cycles (the reader refuses them); the bound is a safety net
   // for links made in memory.
   std::size_t guard = FOwner ? static_cast<std::size_t>(FOwner->Count()) : 1000000;
   for (const TMaterial* p = FParent; p && guard > 0; p = p->FParent, --guard)
-    if (p->FInQuickName) name = p->FName + " " + name;
+    if (p->FInQuickName) {
+      names.push_back(&p->FName);
+      length += p->FName.size() + 1;
+    }
+  std::string name;
+  name.reserve(length);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!name.empty() || it != names.rbegin()) name += ' ';
+    name += **it;
+  }
   FFullName = std::move(name);
 }
 

@@ -30,7 +30,10 @@ void TRoom::LoadFromStream(TBinaryReader& r, TMaterialBase& base, std::vector<st
 {
   Reset();
   FName = r.ReadString();
+  const std::size_t typeAt = r.Offset();
   FHallType = r.ReadByte();
+  // A type outside the table would give every verdict false and an empty type in the report.
+  if (FHallType >= HallTypeCount) r.FailAt(str::UnknownHallType + std::to_string(FHallType), typeAt);
   FVolume = r.ReadDouble();
   FLength = r.ReadDouble();
   FFloorArea = r.ReadDouble();

@@ -80,6 +80,7 @@ inline constexpr const char* ParentCycle = "Элементы базы матер
 inline constexpr const char* MaterialItems = "элементов базы материалов";
 inline constexpr const char* SurfaceEntries = "звукопоглотителей";
 inline constexpr const char* NoSuchEntry = "Нет звукопоглотителя с названием";
+inline constexpr const char* UnknownHallType = "неизвестный тип зала: ";
 inline constexpr const char* ProjectUnreadable = "Не удается прочитать файл проекта";
 // The optional block of extras after the surface list (core/project_extras.h).
 inline constexpr const char* ExtrasDamaged =
@@ -99,6 +100,7 @@ inline constexpr const char* CannotWriteFile = "Не удается записа
 inline constexpr const char* CannotCreateTemporary = "Не удается создать временный файл в папке";
 inline constexpr const char* CannotKeepCopy = "Не удается сохранить копию файла";
 inline constexpr const char* NotARegularFile = "это не обычный файл";
+inline constexpr const char* FolderNotWritable = "нет права записи в папку";
 inline constexpr const char* FileWriteProtected = "файл защищен от записи";
 inline constexpr const char* FileTooLarge = "слишком велик";
 inline constexpr const char* FileSizeLimit = "читаются файлы не больше 1 ГиБ";

@@ -413,6 +413,9 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
 
   SONVELA_ASSERT(FNodes.Count() == 0);
   const std::size_t nodeCount = r.CheckCount(r.ReadInt32(), MinNodeRecord, strings::WhatNodes);
+  // Each list's memory is charged before it is built (the reader refuses a model far larger
+  // than its file): a node, its place in the node list and in its element's outline.
+  r.ChargeModel(std::uint64_t(nodeCount) * (sizeof(TNode) + 2 * sizeof(TNode*)));
   FNodes.Reserve(nodeCount);
   for (std::size_t i = 0; i < nodeCount; ++i) {
     auto* node = new TNode;
@@ -422,6 +425,7 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
   }
 
   const std::size_t elementCount = r.CheckCount(r.ReadInt32(), MinElementRecord, strings::WhatElements);
+  r.ChargeModel(std::uint64_t(elementCount) * sizeof(TElement*));
   // The lists take their counts at once (checked against the bytes left): no growing
   // copies at the peak of a large read.
   FElements.Reserve(elementCount);
@@ -431,6 +435,7 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
     const std::size_t at = r.Offset();
     const std::uint8_t tag = r.ReadByte();
     if (!IsElementTag(tag)) r.FailAt(strings::ErrUnknownElementTag + std::to_string(tag), at);
+    r.ChargeModel(ElementFootprint(tag));
     TElement* element = CreateElement(tag);
     FElements.Add(element);
     element->LoadFromStream(r);
@@ -453,6 +458,7 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
   }
 
   const std::size_t sizeCount = r.CheckCount(r.ReadInt32(), MinSizeRecord, strings::WhatSizes);
+  r.ChargeModel(std::uint64_t(sizeCount) * (std::max(sizeof(TLinearSize), sizeof(TCircleSize)) + sizeof(TSize*)));
   FSizes.Reserve(sizeCount);
   for (std::size_t i = 0; i < sizeCount; ++i) {
     const std::size_t at = r.Offset();
@@ -652,6 +658,7 @@ void TConstructionList::ReadFromStream(TBinaryReader& r)
   const std::size_t count = r.CheckCount(r.ReadInt32(), MinSectionRecord, strings::WhatSections);
   for (std::size_t i = 0; i < count; ++i) {
     // Appended before it is read, so a section that fails half-way is still owned and freed.
+    r.ChargeModel(sizeof(TConstruction) + sizeof(std::unique_ptr<TConstruction>));
     FItems.push_back(std::make_unique<TConstruction>());
     CurrentConstruction = FItems.back().get();
     CurrentConstruction->ReadRecord(r);

@@ -98,8 +98,9 @@ public:
   TSpectatorLine* SpectatorLineNearest(TPoint p) const;
 
   // Computes every spectator line and sets the section's FReflectorsLargeEnough; defined in
-  // graphic/reflections.cpp.
-  void CalcReflections(TViewBase* view = nullptr);
+  // graphic/reflections.cpp. lineDone, when given, sees each spectator line right after its
+  // computation (it may pass the results on and release them).
+  void CalcReflections(TViewBase* view = nullptr, const std::function<void(TSpectatorLine&)>& lineDone = {});
 
 private:
   std::vector<TElement*> FItems;

@@ -663,6 +663,20 @@ bool IsElementTag(std::uint8_t tag)
   return tag <= 6;
 }
 
+std::size_t ElementFootprint(std::uint8_t tag)
+{
+  switch (tag) {
+  case 0: return sizeof(TPolygon);
+  case 1: return sizeof(TCircle);
+  case 2: return sizeof(TSound);
+  case 3: return sizeof(TWallPolyLine);
+  case 4: return sizeof(TSpectatorPlace);
+  case 5: return sizeof(TSpectatorLine);
+  case 6: return sizeof(TPoglotWall);
+  }
+  return sizeof(TSpectatorLine);
+}
+
 TElement* CreateElement(std::uint8_t tag)
 {
   switch (tag) {

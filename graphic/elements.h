@@ -275,6 +275,8 @@ public:
   TArray::iterator end() { return Writable().end(); }
   TArray::const_iterator begin() const { return Readable().begin(); }
   TArray::const_iterator end() const { return Readable().end(); }
+  // Gives the memory back; the points read as never written afterwards.
+  void Release() noexcept { FPoints.reset(); }
 
 private:
   TArray& Writable()
@@ -383,6 +385,8 @@ public:
 // An empty element of the class that reports tag (0..6); the section reader fills it.
 // Another tag is a programming error ("Assertion failure").
 TElement* CreateElement(std::uint8_t tag);
+// The memory an element of that tag takes, for the reader's estimate of a model.
+std::size_t ElementFootprint(std::uint8_t tag);
 bool IsElementTag(std::uint8_t tag);
 
 // Predicates of the calling context for the nearest-pick searches; empty accepts all.

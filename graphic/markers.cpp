@@ -101,6 +101,8 @@ TMarker* TMarkers::MarkerNearest(TPoint p, double maxDistance) const
 void TMarkers::ReadFromStream(TBinaryReader& r, const TElementList& elements)
 {
   const std::size_t count = r.CheckCount(r.ReadInt32(), MarkerRecordSize, strings::WhatMarkers);
+  // A marker is a heap block of its own (with the block's header) and a place in the list.
+  r.ChargeModel(std::uint64_t(count) * (sizeof(TMarker) + 16 + sizeof(TMarker*)));
   FItems.reserve(FItems.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
     auto marker = std::make_unique<TMarker>();

@@ -381,15 +381,17 @@ void TConstruction::PaintFields(TViewBase& view)
     if (auto* line = dynamic_cast<TSpectatorLine*>(e); line && line->FCalculated) line->PaintField(view);
 }
 
-void TElementList::CalcReflections(TViewBase* view)
+void TElementList::CalcReflections(TViewBase* view, const std::function<void(TSpectatorLine&)>& lineDone)
 {
   for (TElement* e : FItems)
     if (auto* wall = dynamic_cast<TWallPolyLine*>(e)) wall->ResetUsedSegments();
   if (FConstruction && FConstruction->CanCalculate()) {
     TScene scene(*FConstruction, *CalculationSource(*FConstruction));
     for (TElement* e : FItems)
-      if (auto* line = dynamic_cast<TSpectatorLine*>(e))
+      if (auto* line = dynamic_cast<TSpectatorLine*>(e)) {
         namingElement(*FConstruction, line, [&] { calculateLine(*line, scene, view); });
+        if (lineDone) lineDone(*line);
+      }
   }
   bool ok = true;
   for (TElement* e : FItems)

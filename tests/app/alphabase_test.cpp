@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "core/surfaces.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -221,3 +222,62 @@ TEST_F(AlphaBaseTest, ChoosingWithAMalformedAmountStillCloses)
 }
 
 } // namespace
+
+// Bases no user makes by hand but a file can hold: a parent chain 60 000 items deep (the tree
+// was built by a recursive call per level and overflowed the stack; so did the view laying
+// the opened chain out) and 100 000 items under one parent (every node searched the whole
+// list for its children). The window opens on the last item, adds under it, deletes what it
+// added and closes.
+TEST_F(AlphaBaseTest, HostileBasesOpenAddDeleteAndClose)
+{
+  struct Case { const char* what; int items; bool deep; };
+  for (const Case& c : {Case{"chain", 60000, true}, Case{"one parent", 100000, false}}) {
+    SCOPED_TRACE(c.what);
+    TMaterialBase hostile;
+    TAlphaList& list = hostile.FSurfaceMaterials;
+    TMaterial* parent = list.Root();
+    for (int i = 0; i < c.items; ++i) {
+      auto m = std::make_unique<TMaterial>();
+      m->FName = std::to_string(i);
+      m->FParent = parent;
+      TMaterial* added = list.AddMaterial(std::move(m));
+      if (c.deep)
+        parent = added;
+    }
+    TMaterial* last = list.Items(list.Count() - 1);
+    TPovPoglot linked;
+    linked.FIsSurface = true;
+    linked.LinkMaterial(last);
+    {
+      TAlphaBaseForm hostileForm(hostile, linked);
+      hostileForm.PrepareEditEntry();
+      hostileForm.show();
+      QApplication::processEvents();
+      QTreeWidget* t = hostileForm.Tree();
+      ASSERT_EQ(t->topLevelItemCount(), 1);
+      QTreeWidgetItem* top = t->topLevelItem(0);
+      if (c.deep) {
+        int depth = 0;
+        for (QTreeWidgetItem* n = top; n->childCount() == 1; n = n->child(0))
+          ++depth;
+        EXPECT_EQ(depth, c.items);
+      } else {
+        EXPECT_EQ(top->childCount(), c.items);
+      }
+      EXPECT_EQ(hostileForm.Selected(), last);
+      EXPECT_EQ(t->currentItem(), hostileForm.ItemOf(last));
+
+      ui->inputs = {QString::fromUtf8("Ещё")};
+      hostileForm.AddClick();
+      TMaterial* added = hostileForm.Selected();
+      ASSERT_NE(added, last);
+      EXPECT_EQ(added->FParent, last);
+      EXPECT_EQ(t->currentItem(), hostileForm.ItemOf(added));
+      ui->answers = {TAnswer::Yes};
+      hostileForm.DeleteClick();
+      EXPECT_EQ(list.Count(), c.items + 1);
+      EXPECT_EQ(hostileForm.Selected(), last);
+      hostileForm.close();
+    }
+  }
+}

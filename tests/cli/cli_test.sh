@@ -56,6 +56,25 @@ resave)
   has "$tmp/err" 'Дополнительные данные в конце файла проекта повреждены'
   [ "$(stat -c %s "$tmp/plain.snv")" -eq 1660 ] || fail "the damaged block was written again"
   ;;
+reflections)
+  # tests/cli/fixtures/no_reflection.snv: a source under a ceiling of 3 m and two lines of
+  # seats reaching far past it, so that many of their points get no reflection.
+  "$cli" reflections "$tests/cli/fixtures/no_reflection.snv" >"$tmp/out" || fail "exit $?"
+  if command -v python3 >/dev/null; then python3 -m json.tool "$tmp/out" >/dev/null || fail "not JSON"; fi
+  tr -d ' \n' <"$tmp/out" >"$tmp/flat"
+  has "$tmp/flat" '{"Lines":[{"Element":2,"Points":[{"X":'
+  has "$tmp/flat" '"Element":3,'
+  has "$tmp/flat" '"ReflectorsLargeEnough":'
+  # A point without a reflection has no delay, not the search's "nothing found" length.
+  has "$tmp/flat" '"Delay":null,"Found":false,'
+  grep -o '"Delay":[^,]*,"Found":false' "$tmp/flat" | grep -v null && fail "a delay for a point without reflection"
+  grep -o '"Delay":[^,]*,"Found":true' "$tmp/flat" | grep null && fail "no delay for a point with a reflection"
+  # The example hall: four lines of seats, each point with its result, the last without.
+  "$cli" reflections "$tests/../resources/examples/hall.snv" | tr -d ' \n' >"$tmp/hall" || fail "hall: exit $?"
+  [ "$(grep -o '"Element":' "$tmp/hall" | wc -l)" -eq 4 ] || fail "hall: not four lines"
+  [ "$(grep -o '"Found":' "$tmp/hall" | wc -l)" -eq 800 ] || fail "hall: not 200 results per line"
+  [ "$(grep -o '"X":' "$tmp/hall" | wc -l)" -eq 804 ] || fail "hall: not 201 points per line"
+  ;;
 dxf)
   for f in plan_lf plan_crlf plan_cr; do
     "$cli" dxf "$tests/graphic/fixtures/$f.dxf" | tr -d ' \n' >"$tmp/$f" || fail "$f: exit $?"

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/project.h"
+#include "core/surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,57 @@ TEST_F(Files, FilesAboveTheCapAreRefusedByNameWithoutBeingRead)
             "Не удается открыть файл " + (Dir / "нет.snv").string() + ": файл или папка не существует (No such file or directory)");
   EXPECT_EQ(Message([&] { readFileBytes(Dir); }),
             "Не удается прочитать файл " + Dir.string() + ": это папка, а не файл (Is a directory)");
+}
+
+// A folder the user may not write: the message names the folder, which is the cause, not
+// only the file (which may not even exist yet). Run in a child process that, started as
+// root, gives up its rights, since root writes any folder.
+TEST_F(Files, ASaveIntoAReadOnlyFolderNamesTheFolder)
+{
+  const fs::path folder = Dir / "read-only";
+  fs::create_directories(folder);
+  fs::permissions(Dir, fs::perms::all);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const fs::path target = folder / "hall.snv";
+  const fs::path told = Dir / "told.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const std::string message = Message([&] { writeFileAtomic(target, Bytes{1, 2, 3}); });
+    std::ofstream(told) << message;
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream in(told);
+  const std::string message{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(message, "Не удается записать файл " + target.string() + ": нет права записи в папку " +
+                         folder.string() + ": нет доступа (Permission denied)");
+  EXPECT_FALSE(fs::exists(target));
+  fs::permissions(folder, fs::perms::all);
+}
+
+// A program told to end stops reading at the next window of the file; once the request is
+// withdrawn, the same file reads.
+TEST_F(Files, AStopRequestEndsAFileReadAtItsNextWindow)
+{
+  TRoom room;
+  for (int i = 0; i < 3000; ++i) {
+    auto e = std::make_unique<TPovPoglot>();
+    e->FName = "Поверхность " + std::to_string(i);
+    room.FSurfaces->Add(std::move(e));
+  }
+  const fs::path file = Dir / "large.snv";
+  saveProject(room, file);
+  ASSERT_GT(fs::file_size(file), 2 * TBinaryReader::DefaultWindow);
+  TMaterialBase base;
+  RequestStop();
+  EXPECT_THROW(loadProject(file, base), EStopped);
+  WithdrawStop();
+  EXPECT_EQ(loadProject(file, base)->FSurfaces->Count(), 3000);
 }
 
 TEST(Errors, SystemAndRangeErrorsReadInRussianWithTheTechnicalTextAfter)

@@ -366,3 +366,36 @@ TEST(MaterialBase, FileLoadAndSave)
   EXPECT_THROW(nowhere.Save(), EWriteError);
   fs::remove_all(dir);
 }
+
+// A chain of 60 000 items, each the parent of the next: the full name, a save and a load
+// take time linear in the chain, without recursion; links made into a circle in memory
+// still end.
+TEST(MaterialBase, DeepChainComposesSavesAndLoads)
+{
+  constexpr int Depth = 60000;
+  TMaterialBase base;
+  TAlphaList& list = base.FSurfaceMaterials;
+  TMaterial* parent = list.Root();
+  for (int i = 0; i < Depth; ++i) {
+    auto m = std::make_unique<TMaterial>();
+    m->FName = "x";
+    m->FParent = parent;
+    parent = list.AddMaterial(std::move(m));
+  }
+  parent->ComposeFullName();
+  std::string expected = "x";
+  for (int i = 1; i < Depth; ++i) expected += " x";
+  EXPECT_EQ(parent->FFullName, expected);
+
+  TMaterialBase back;
+  back.LoadFromBytes(base.SaveToBytes());
+  ASSERT_EQ(back.FSurfaceMaterials.Count(), Depth + 1);
+  int depth = 0;
+  for (const TMaterial* m = back.FSurfaceMaterials.Items(Depth); m->FParent; m = m->FParent) ++depth;
+  EXPECT_EQ(depth, Depth);
+
+  TMaterial* a = list.Items(1);
+  a->FParent = parent;  // a circle through the whole chain
+  a->ComposeFullName();
+  EXPECT_FALSE(a->FFullName.empty());
+}

@@ -350,3 +350,26 @@ TEST(ProjectExtras, ADamagedBlockLoadsTheProjectWithoutItAndSaysSo)
     EXPECT_EQ(saveProjectToBytes(*loaded), plain);
   }
 }
+
+TEST(ProjectFile, HallTypeOutsideTheTableIsRefusedAtItsOffset)
+{
+  // The type byte follows the empty name (4 bytes). 7 is the last type of the table.
+  for (const std::uint8_t type : {std::uint8_t(0), std::uint8_t(7), std::uint8_t(8), std::uint8_t(255)}) {
+    SCOPED_TRACE(int(type));
+    TRoom room;
+    Bytes b = saveProjectToBytes(room);
+    b[4] = type;
+    TMaterialBase base;
+    if (type < HallTypeCount) {
+      EXPECT_EQ(loadProjectFromBytes(b, base)->FHallType, type);
+      continue;
+    }
+    try {
+      loadProjectFromBytes(b, base);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.offset(), 4u);
+      EXPECT_EQ(e.detail(), "неизвестный тип зала: " + std::to_string(type));
+    }
+  }
+}

@@ -715,5 +715,64 @@ TEST_F(ProjectWithSections, RunningOutOfMemoryIsToldWithTheFileAndChangesNothing
   fs::remove_all(dir);
 }
 
+// A file of seat lines without nodes: 5 bytes each on disk, a hundred in memory. Its model
+// is estimated from the counts as it is built and refused with "Недостаточно памяти" once it
+// passes four times the file and a reserve, so the program neither takes 20 times the file
+// nor is killed by the system; a file of ordinary elements of the same size reads.
+TEST(SectionRecord, AFileWhoseModelWouldDwarfItIsRefusedAsOutOfMemory)
+{
+  useGraphicSections();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sonvela_budget_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto project = [&](const char* name, std::int32_t elements, bool empty) {
+    TBinaryWriter w;
+    w.WriteString("");
+    w.WriteByte(6);
+    for (double v : {1000.0, 20.0, 100.0}) w.WriteDouble(v);
+    w.WriteInt32(300);
+    w.WriteDouble(4200);
+    for (int i = 0; i < 6; ++i) w.WriteDouble(0.5);
+    w.WriteInt32(1);
+    w.WriteByte(9);
+    w.WriteString("");
+    w.WriteByte(2);
+    for (std::int32_t v : {0, 0, 49999, 19999, 50000, 20000, 0}) w.WriteInt32(v);
+    const std::int32_t nodes = empty ? 0 : 2 * elements;
+    w.WriteInt32(nodes);
+    for (std::int32_t i = 0; i < nodes; ++i) {
+      w.WriteInt32(i % 1000);
+      w.WriteInt32(i / 1000);
+    }
+    w.WriteInt32(elements);
+    w.WriteInt32(-1);
+    for (std::int32_t i = 0; i < elements; ++i) {
+      w.WriteByte(empty ? 5 : 3);
+      w.WriteInt32(empty ? 0 : 2);
+      if (!empty) {
+        w.WriteInt32(2 * i);
+        w.WriteInt32(2 * i + 1);
+      }
+    }
+    for (std::int32_t i = 0; i < nodes; ++i) w.WriteInt32(i / 2);
+    for (int i = 0; i < 3; ++i) w.WriteInt32(0);
+    const std::filesystem::path file = dir / name;
+    writeFileAtomic(file, w.Data());
+    return file;
+  };
+  TMaterialBase base;
+  const auto hostile = project("empty_lines.snv", 1500000, true);
+  try {
+    loadProject(hostile, base);
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(std::string(e.what()), "Недостаточно памяти, чтобы прочитать файл " + hostile.string());
+  }
+  const auto walls = project("walls.snv", 250000, false);
+  EXPECT_GT(std::filesystem::file_size(walls), std::filesystem::file_size(hostile));
+  const auto room = loadProject(walls, base);
+  EXPECT_EQ((*dynamic_cast<TConstructionList*>(room->FSections.get()))[0]->FElements.Count(), 250000);
+  std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace sonvela
