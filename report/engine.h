@@ -149,9 +149,14 @@ public:
   // Names of memos whose text needs more room than their rectangle gives it.
   std::vector<QString> overflowingMemos() const;
 
+  // A word for the reader of the preview about how the report was prepared (not printed).
+  const QString& notice() const { return FNotice; }
+  void setNotice(const QString& notice) { FNotice = notice; }
+
 private:
   QSizeF FPageSize;
   std::vector<TPreparedPage> FPages;
+  QString FNotice;
 };
 
 // Runs the page script, prints every visible band through the callbacks and breaks the

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPageLayout>
@@ -67,13 +68,22 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
   auto* close = new QAction(qs(str::PreviewClose), this);
   close->setToolTip(qs(str::PreviewCloseHint));
   connect(close, &QAction::triggered, this, &QDialog::reject);
+  // The notice of the preparation (a sheet at another scale than its section's) stands in
+  // the tool bar, for as long as the pages it speaks of.
+  FNotice = new QLabel(this);
+  FNotice->setObjectName(QStringLiteral("PreviewNotice"));
+  FNotice->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 0 8px; }"));
+  FNotice->setVisible(false);
   if (auto* bar = findChild<QToolBar*>()) {
     bar->addSeparator();
     bar->addAction(FSavePdf);
     bar->addSeparator();
     bar->addAction(help);
     bar->addAction(close);
+    bar->addSeparator();
+    bar->addWidget(FNotice);
   }
+  showNotice();
   // The shortcuts work also where the tool bar is not found.
   addActions({FSavePdf, help, close});
   // Wide enough for the whole tool bar, and a page large enough to read, within the screen.
@@ -88,9 +98,22 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
 const TPreparedReport& TReportPreview::pages()
 {
   const QSizeF paper = paperSize(FPrinter);
-  if (!FPages || !sameSize(FPages->pageSize(), paper)) FPages = FPrepare(paper);
+  if (!FPages || !sameSize(FPages->pageSize(), paper)) {
+    FPages = FPrepare(paper);
+    showNotice();
+  }
   return *FPages;
 }
+
+void TReportPreview::showNotice()
+{
+  if (FNotice == nullptr) return;
+  const QString text = FPages ? FPages->notice() : QString();
+  FNotice->setText(text);
+  FNotice->setVisible(!text.isEmpty());
+}
+
+QString TReportPreview::notice() const { return FNotice != nullptr ? FNotice->text() : QString(); }
 
 void TReportPreview::paintPages(QPrinter* printer)
 {

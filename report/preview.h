@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 
 namespace sonvela::report {
 
@@ -29,6 +30,8 @@ public:
                  QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
   QAction* savePdfAction() const { return FSavePdf; }
+  // The prepared report's notice, shown in the tool bar; empty when there is none.
+  QString notice() const;
   // Writes the pages as last prepared; a failure shows an error message and returns false.
   bool savePdf(const QString& path);
   // The pages for the printer's current paper, prepared again when the paper changed.
@@ -42,12 +45,14 @@ public:
 
 private:
   void paintPages(QPrinter* printer);
+  void showNotice();
   void savePdfClicked();
 
   QString FTitle;
   TPrepareReport FPrepare;
   std::optional<TPreparedReport> FPages;
   QAction* FSavePdf = nullptr;
+  QLabel* FNotice = nullptr;
 };
 
 // Shows the preview modally; returns when it is closed.

@@ -141,11 +141,16 @@ inline constexpr const char* LegendYellow = "Запаздывание первы
 inline constexpr const char* LegendRed = "Запаздывание первых отражений >35мс.";
 inline constexpr const char* AbbrLegend = "ЗПЗ - зона прямого действия звука, НО - нет отражений, ОПЗ - отсутствие прямого звука (между источником и зрительским местом находится преграда)";
 inline constexpr const char* AproxField = "[Aprox]";
-inline constexpr const char* ObjectnameField = "[Objectname]";
+// The title block's wide field: the object, and under it the section the sheet shows.
+inline constexpr const char* ObjectnameField = "[Objectname]\n[Sechenname]";
 // The value of Aprox when some reflector used is shorter than 2 m.
 inline constexpr const char* Aprox = "В соответствии с п.13.4 СНиП 23-03-2003, т.к. некоторые конструкции (отражатели) имеют размер < 2х метров, расчет носит ориентировочный характер";
 // Title of the preview window and name offered for the PDF file; %1 is the section's name.
 inline constexpr const char* PreviewTitle = "Разрез %1";
+// The preview's word when the sheet cannot keep the section's scale: %1 the section's scale,
+// %2 the sheet's.
+inline constexpr const char* ScaleChanged = "Чертеж разреза не помещается на лист в масштабе 1:%1 и показан в масштабе 1:%2";
+inline constexpr const char* DoesNotFit = "Чертеж разреза не помещается на лист даже в масштабе 1:%1";
 } // namespace geometry
 
 } // namespace sonvela::report::str
