@@ -32,13 +32,13 @@ inline constexpr const char* CliNoReport = "Эта сборка программ
 
 // sonvela-cli geometry.
 inline constexpr const char* CliUsageGeometry =
-    "geometry ПРОЕКТ.snv (--out ЛИСТ.pdf | --png РИСУНОК.png [--scale N]) [--section N] [--range МЕТРЫ]"
+    "geometry ПРОЕКТ.snv (--out ЛИСТ.pdf | --png РИСУНОК.png) [--scale N] [--section N] [--range МЕТРЫ]"
     "  лист геометрии разреза в файл PDF или рисунок разреза в файл PNG";
 inline constexpr const char* CliNoGeometryOutput = "Не задан файл листа (--out ЛИСТ.pdf) или рисунка (--png РИСУНОК.png)";
 inline constexpr const char* CliBothGeometryOutputs = "Лист (--out) и рисунок (--png) записываются по отдельности";
-inline constexpr const char* CliScaleOnlyForPng = "Масштаб (--scale) задается только для рисунка (--png)";
 inline constexpr const char* CliLabelScale = "Знаменатель масштаба";
-inline constexpr const char* CliNoScale = "У разреза не задан масштаб: задайте его (--scale N)";
+// %1 the scale asked for, %2 the finest one at which the drawing fits the sheet.
+inline constexpr const char* CliScaleDoesNotFit = "Чертеж разреза не помещается на лист в масштабе 1:%1; подходящий масштаб 1:%2";
 // %1 x %2 is the picture's size in pixels, %3 the largest number of pixels allowed.
 inline constexpr const char* CliPictureTooLarge =
     "Рисунок в этом масштабе слишком велик (%1 × %2 точек, допускается не более %3 точек): задайте более мелкий масштаб (--scale N)";

@@ -91,7 +91,7 @@ geometry_png)
   ;;
 geometry_refused)
   hall=$tests/cli/fixtures/sections.snv
-  for args in "" "$hall" "$hall --out $tmp/a.pdf --png $tmp/a.png" "$hall --out $tmp/a.pdf --scale 100" \
+  for args in "" "$hall" "$hall --out $tmp/a.pdf --png $tmp/a.png" \
               "$hall --png $tmp/a.png --scale 0" "$hall --png $tmp/a.png --scale x" "$hall --out $tmp/a.pdf --section 2" \
               "$hall --out $tmp/a.pdf --range -1" "$hall --out" "$hall --out $tmp/a.pdf --colour red" \
               "$hall --png $tmp/a.png --scale 1"; do
@@ -104,6 +104,37 @@ geometry_refused)
   done
   has "$tmp/err" "слишком велик"
   ls "$tmp"/a.* >/dev/null 2>&1 && fail "a refused command wrote a file"
+  ;;
+geometry_scale)
+  # The long section (30 m) at 1:200 in a 32 x 16 m region: --scale on the sheet is kept
+  # where the drawing fits the A4 map (269 x 121 mm), refused with the fitting scale named
+  # where it does not; a picture of a section without a scale takes its sheet's scale.
+  command -v pdftotext >/dev/null || fail "pdftotext (poppler-utils) is needed"
+  hall=$tests/cli/fixtures/sections.snv
+  for case in "300:0:1:300" "200:0:1:200" "100:2::200" "50:2::200"; do
+    IFS=: read -r asked rc_expected _ shown <<<"$case"
+    "$cli" geometry "$hall" --out "$tmp/s$asked.pdf" --scale "$asked" >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq "$rc_expected" ] || { cat "$tmp/err"; fail "--scale $asked: exit $rc, expected $rc_expected"; }
+    if [ "$rc_expected" -eq 0 ]; then
+      pdftotext "$tmp/s$asked.pdf" - | tr -d ' \n\f' | grep -qF "Масштаб1:$shown" || fail "--scale $asked: not printed at 1:$shown"
+    else
+      has "$tmp/err" "не помещается на лист в масштабе 1:$asked; подходящий масштаб 1:$shown"
+      [ -e "$tmp/s$asked.pdf" ] && fail "--scale $asked: a refused sheet was written"
+    fi
+  done
+  # The same project with the long section's scale cleared (its 4-byte field in the record).
+  python3 - "$hall" "$tmp/noscale.snv" <<'PY' || fail "cannot write the project without a scale"
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+# The long section's region width and height (32 x 16 m), then its scale 1:200.
+at = data.find(struct.pack('<iii', 32000, 16000, 200))
+assert at >= 0
+data[at + 8:at + 12] = struct.pack('<i', 0)
+open(sys.argv[2], 'wb').write(data)
+PY
+  "$cli" geometry "$tmp/noscale.snv" --png "$tmp/noscale.png" >/dev/null 2>"$tmp/err" || { cat "$tmp/err"; fail "a section without a scale: exit $?"; }
+  file "$tmp/noscale.png" | grep -q "PNG image data, 605 x 302" || { file "$tmp/noscale.png"; fail "not the sheet's 1:200"; }
   "$cli" geometry "$hall" --out "$tmp/missing/a.pdf" >"$tmp/out" 2>"$tmp/err"
   [ $? -eq 1 ] || fail "an unwritable sheet must exit 1"
   has "$tmp/err" "Не удалось записать файл"
