@@ -165,7 +165,7 @@ void TFrame1::ReadFields()
 void TFrame1::ShowCoefficients()
 {
   for (int i = 0; i < 6; ++i)
-    AEdits[i]->setText(formatFixed(FRoom->FAlpha[i], 3));
+    AEdits[i]->setText(formatFixed(FRoom->FAlpha[i], ShownAverageDecimals));
 }
 
 namespace {

@@ -104,6 +104,9 @@ geometry_refused)
   done
   has "$tmp/err" "слишком велик"
   ls "$tmp"/a.* >/dev/null 2>&1 && fail "a refused command wrote a file"
+  "$cli" geometry "$hall" --out "$tmp/missing/a.pdf" >"$tmp/out" 2>"$tmp/err"
+  [ $? -eq 1 ] || fail "an unwritable sheet must exit 1"
+  has "$tmp/err" "Не удалось записать файл"
   ;;
 geometry_scale)
   # The long section (30 m) at 1:200 in a 32 x 16 m region: --scale on the sheet is kept
@@ -135,9 +138,6 @@ open(sys.argv[2], 'wb').write(data)
 PY
   "$cli" geometry "$tmp/noscale.snv" --png "$tmp/noscale.png" >/dev/null 2>"$tmp/err" || { cat "$tmp/err"; fail "a section without a scale: exit $?"; }
   file "$tmp/noscale.png" | grep -q "PNG image data, 605 x 302" || { file "$tmp/noscale.png"; fail "not the sheet's 1:200"; }
-  "$cli" geometry "$hall" --out "$tmp/missing/a.pdf" >"$tmp/out" 2>"$tmp/err"
-  [ $? -eq 1 ] || fail "an unwritable sheet must exit 1"
-  has "$tmp/err" "Не удалось записать файл"
   ;;
 unreadable_files)
   printf '\xff\xff\xff\x7fabc' >"$tmp/bad.snv"
@@ -152,6 +152,41 @@ unreadable_files)
     grep -q 'Не удается' "$tmp/err" || { cat "$tmp/err"; fail "$args: no Russian message"; }
   done
   [ -e "$tmp/out.snv" ] && fail "resave of a bad file wrote the output"
+  ;;
+solve_apply)
+  # What solve promises is what check then says of the project --apply wrote, to the last
+  # digit in every band: materials alone or over an entry, and piece absorbers.
+  base="$tests/core/fixtures/base.dat"
+  example="$tests/../resources/examples/hall.snv"
+  n=0
+  for case in "$tests/core/fixtures/hall.snv|--material 9" "$tests/core/fixtures/hall.snv|--material 9 --covers 0" \
+              "$tests/core/fixtures/hall.snv|--absorber 3" "$example|--material 9" "$example|--material 9 --covers 1" \
+              "$example|--absorber 3"; do
+    project=${case%%|*} args=${case#*|}
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    "$cli" solve "$project" --base "$base" $args --apply "$tmp/applied$n.snv" >"$tmp/promise$n" 2>"$tmp/err" \
+      || { cat "$tmp/err"; fail "solve $args --apply: exit $?"; }
+    "$cli" check "$tmp/applied$n.snv" >"$tmp/check$n" || fail "check of the applied project $n: exit $?"
+    python3 - "$tmp/promise$n" "$tmp/check$n" <<'PY' || fail "solve $args: the check of the applied project differs"
+import json, sys
+promise = json.load(open(sys.argv[1]))
+check = json.load(open(sys.argv[2]))["results"]
+assert promise["Amount"] > 0, promise
+assert promise["ReverbTime"] == check["ReverbTime"], (promise["ReverbTime"], check["ReverbTime"])
+assert promise["ReverbOk"] == check["ReverbOk"], (promise["ReverbOk"], check["ReverbOk"])
+PY
+  done
+  # The averages are written as the check window holds them: three decimals.
+  "$cli" check "$tmp/applied1.snv" | python3 -c '
+import json, sys
+alpha = json.load(sys.stdin)["inputs"]["Alpha"]
+assert all(round(a, 3) == a for a in alpha), alpha' || fail "averages not written with three decimals"
+  # Nothing to add: refused, nothing written.
+  "$cli" solve "$tests/core/fixtures/hall.snv" --base "$base" --material 3 --covers 0 --apply "$tmp/none.snv" \
+    >/dev/null 2>"$tmp/err"
+  [ $? -eq 2 ] || fail "an amount of zero must be refused"
+  [ -e "$tmp/none.snv" ] && fail "a refused --apply wrote the project"
   ;;
 base_list)
   "$cli" base --base "$tests/core/fixtures/base.dat" >"$tmp/out" || fail "exit $?"
