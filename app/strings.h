@@ -173,6 +173,7 @@ inline constexpr const char* SolverIntro =
     "Количество материала или штучных звукопоглотителей, при котором время реверберации на 500 и 1000 Гц ближе всего к оптимальному";
 inline constexpr const char* SolverKind = "Что добавить:";
 inline constexpr const char* SolverMaterial = "Материал:";
+inline constexpr const char* SolverAbsorber = "Поглотитель:";
 inline constexpr const char* SolverCovers = "Закрывает поверхность:";
 inline constexpr const char* SolverCoversNone = "(не закрывает, добавляется)";
 inline constexpr const char* SolverArea = "Площадь, м кв:";
