@@ -87,6 +87,8 @@ inline constexpr const char* HotHelpGraphicStart = "HotHelpGraphicStart";
 
 // Check window
 inline constexpr const char* CheckCaption = "Проверка объемно-планировочного решения";
+// The check window's chart after its data changed, until the next calculation.
+inline constexpr const char* ChartStale = "Исходные данные изменены. График будет построен заново после «Выполнить расчет».";
 inline constexpr const char* LabelObject = "Объект";
 inline constexpr const char* LabelType = "Тип зала:";
 inline constexpr const char* LabelLength = "Длина зала по его центральной оси, м:";

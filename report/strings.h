@@ -99,7 +99,7 @@ inline constexpr const char* AlphaRow = "Средний коэффициент �
 inline constexpr const char* OptimalTime = "По рисунку 6, оптимальное значение реверберации = [Topt] с.\nДопустимое отклонение от данной величины = 10%, а в октавной полосе 125Гц допускается превышение времени реверберации не более 20%.";
 inline constexpr const char* Formula32 = "В диапазоне 125-1000Гц T определяем по формуле 32";
 inline constexpr const char* EnclosingAreaS = "Общая площадь ограждающих конструкций в зале, S (м²):";
-inline constexpr const char* Times125to1000 = "T_{125} = [T0]c. [T0Str]\nT_{250} = [T1]c. [T1Str] ([PorogMin10];[PorogMax10])\nT_{500} = [T2]c. [T2Str] ([PorogMin10];[PorogMax10])\nT_{1000} = [T3]c. [T3Str] ([PorogMin10];[PorogMax10])";
+inline constexpr const char* Times125to1000 = "T_{125} = [T0]c. [T0Str] ([PorogMin10];[PorogMax20])\nT_{250} = [T1]c. [T1Str] ([PorogMin10];[PorogMax10])\nT_{500} = [T2]c. [T2Str] ([PorogMin10];[PorogMax10])\nT_{1000} = [T3]c. [T3Str] ([PorogMin10];[PorogMax10])";
 inline constexpr const char* Formula33 = "В диапазоне 2000-4000Гц T определяем по формуле 33:";
 inline constexpr const char* AirAbsorption = "где в октаве 2000Гц n=0,009; в октаве 4000Гц n = 0.022.";
 inline constexpr const char* Times2000to4000Names = "T_{2000} =\nT_{4000} =";

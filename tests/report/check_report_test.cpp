@@ -224,10 +224,12 @@ TEST(CheckReport, TheReverberationLinesAndTheConclusion)
   const QString tol = QStringLiteral(" (%1;%2)").arg(QString::fromStdString(v.at("PorogMin10")),
                                                      QString::fromStdString(v.at("PorogMax10")));
   const auto var = [&](const char* n) { return QString::fromStdString(v.at(n)); };
-  // The 125 Hz line shows no tolerance range; the others do.
-  EXPECT_TRUE(hasText(p, QStringLiteral("T125 = %1c. %2\nT250 = %3c. %4%5\nT500 = %6c. %7%5\nT1000 = %8c. %9%5")
-                             .arg(var("T0"), var("T0Str"), var("T1"), var("T1Str"), tol, var("T2"), var("T2Str"),
-                                  var("T3"), var("T3Str"))));
+  // Every line shows its tolerance range: 125 Hz may exceed T_опт by 20 %, the others by 10 %.
+  const QString tol125 = QStringLiteral(" (%1;%2)").arg(var("PorogMin10"), var("PorogMax20"));
+  EXPECT_TRUE(hasText(p, QStringLiteral("T125 = %1c. %2%3\nT250 = %4c. %5%6\nT500 = %7c. %8%6\nT1000 = %9c. %10%6")
+                             .arg(var("T0"), var("T0Str"), tol125, var("T1"), var("T1Str"), tol, var("T2"), var("T2Str"),
+                                  var("T3"))
+                             .arg(var("T3Str"))));
   EXPECT_TRUE(hasText(p, QStringLiteral("%1\n%2\n%3\n").arg(var("Res132"), var("Res133a"), var("Res133"))));
   EXPECT_TRUE(hasText(p, var("Kn") + QStringLiteral("  ") + var("Knstr")));
 }
