@@ -146,6 +146,13 @@ public:
 
   // The texts of the visible memos on page n, page numbers filled, markup removed.
   std::vector<QString> pageTexts(int n) const;
+  // Where a text occurs (case ignored): each memo that holds it, page by page in the order
+  // they print; its box in page coordinates.
+  struct TTextHit {
+    int Page;
+    QRectF Rect;
+  };
+  std::vector<TTextHit> findText(const QString& text) const;
   // Names of memos whose text needs more room than their rectangle gives it.
   std::vector<QString> overflowingMemos() const;
 

@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 
 namespace sonvela::report {
 
@@ -30,6 +31,14 @@ public:
                  QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
   QAction* savePdfAction() const { return FSavePdf; }
+  // Finds the text in the prepared pages: every place is highlighted in the preview (not on
+  // paper) and the first one at or after the current place is shown. Again with the same
+  // text, the next one. Returns the number of places.
+  int find(const QString& text);
+  // The places of the last find and the one shown.
+  const std::vector<TPreparedReport::TTextHit>& hits() const { return FHits; }
+  int currentHit() const { return FCurrentHit; }
+  QLineEdit* findEdit() const { return FFindEdit; }
   // The prepared report's notice, shown in the tool bar; empty when there is none.
   QString notice() const;
   // Writes the pages as last prepared; a failure shows an error message and returns false.
@@ -53,6 +62,11 @@ private:
   std::optional<TPreparedReport> FPages;
   QAction* FSavePdf = nullptr;
   QLabel* FNotice = nullptr;
+  QLineEdit* FFindEdit = nullptr;
+  QLabel* FFindResult = nullptr;
+  QString FFound;  // the text of the last find
+  std::vector<TPreparedReport::TTextHit> FHits;
+  int FCurrentHit = -1;
 };
 
 // Shows the preview modally; returns when it is closed.

@@ -12,6 +12,11 @@ inline constexpr const char* PreviewHelpHint = "Справка по окну п�
 inline constexpr const char* PreviewClose = "Закрыть";
 inline constexpr const char* PreviewCloseHint = "Закрыть окно просмотра";
 inline constexpr const char* PreviewHelpTopic = "HotHelpPreview";
+inline constexpr const char* PreviewFind = "Найти";
+inline constexpr const char* PreviewFindHint = "Найти текст в отчете (Ctrl+F; Enter или F3 — следующее место)";
+// %1 the number of the place shown, %2 how many there are.
+inline constexpr const char* PreviewFound = "Найдено: %1 из %2";
+inline constexpr const char* PreviewNotFound = "Текст не найден";
 inline constexpr const char* SavePdfDialog = "Сохранить отчет в PDF";
 inline constexpr const char* PdfFilter = "Документ PDF (*.pdf)";
 inline constexpr const char* ErrorCaption = "Ошибка";
