@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sonvela {
 
 namespace {
@@ -319,6 +321,14 @@ void TGabaritCalcForm::FollowFields()
 
 void TGabaritCalcForm::FitToScreen()
 {
+  // A chart just shown is in no layout's hint until the layouts are worked out again.
+  if (QLayout* columns = FChart->parentWidget()->layout()) {
+    columns->invalidate();
+    columns->activate();
+  }
+  // The window's layout keeps the scroll area's last hint until told it changed.
+  if (auto* scroll = findChild<QScrollArea*>()) scroll->updateGeometry();
+  layout()->invalidate();
   layout()->activate();
   QSize wanted = sizeHint();
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -332,6 +342,14 @@ void TGabaritCalcForm::FitToScreen()
     wanted = wanted.boundedTo(free);
   }
   resize(wanted);
+  // Grown where it stands, it may reach past the screen's edge: back onto the screen.
+  if (isVisible() && s) {
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int dx = std::max(area.left() - frame.left(), std::min(0, area.right() - frame.right()));
+    const int dy = std::max(area.top() - frame.top(), std::min(0, area.bottom() - frame.bottom()));
+    if (dx != 0 || dy != 0) move(pos() + QPoint(dx, dy));
+  }
 }
 
 void TGabaritCalcForm::SaveClick()

@@ -111,7 +111,8 @@ TReverbChartScene layoutReverbChart(const TReverbChartData& data, const QRectF& 
   for (int b = 0; b < 6; ++b) {
     const auto& t = data.Time[b];
     if (!t) {
-      sc.Undefined.push_back(b);
+      // A chart that only carries a note has no times to miss.
+      if (data.Note.isEmpty()) sc.Undefined.push_back(b);
       if (!run.empty()) sc.Runs.push_back(std::move(run));
       run.clear();
       continue;

@@ -216,11 +216,15 @@ TEST_F(ChartWindows, CheckWindowFitsTheScreenAndItsChartFollowsTheFields)
   const QRect screen = form.screen()->availableGeometry();
   EXPECT_LE(form.height(), screen.height());
   EXPECT_LE(form.width(), screen.width());
+  EXPECT_TRUE(screen.contains(form.frameGeometry())) << "on the screen, not past its edge";
   QPushButton* close = nullptr;
   for (QPushButton* b : form.findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("Закрыть")) close = b;
   ASSERT_TRUE(close);
   EXPECT_TRUE(form.rect().contains(QRect(close->mapTo(&form, QPoint(0, 0)), close->size())));
+  // The window grew for the chart as far as the screen lets it.
+  EXPECT_GE(form.width(), std::min(screen.width() - 16, form.sizeHint().width()));
+  EXPECT_GE(form.sizeHint().width(), form.Frame()->width() + form.Chart()->minimumSizeHint().width());
   const auto calculated = form.Chart()->data();
   EXPECT_TRUE(calculated.Time[2]);
 
