@@ -16,6 +16,9 @@
 #include "ui/uihooks.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,11 +30,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sonvela {
 
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// Asks for the whole of its contents; the window bounds it to the screen.
+class TFittingScrollArea : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override
+  {
+    const QSize inner = widget() ? widget()->sizeHint() : QSize();
+    return inner + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+};
 
 QLineEdit* numberEdit(QWidget* parent)
 {
@@ -128,6 +144,17 @@ void TFrame1::FieldChanged()
 {
   if (FRoom)
     FRoom->FSaved = false;
+  emit Changed();
+}
+
+QStringList TFrame1::FieldTexts() const
+{
+  QStringList texts{NameEdit->text(), QString::number(TypeCombo->currentIndex())};
+  for (const QLineEdit* e : {LEdit, SpolEdit, VEdit, SogrEdit, SpecNumEdit})
+    texts << e->text();
+  for (const QLineEdit* e : AEdits)
+    texts << e->text();
+  return texts;
 }
 
 void TFrame1::FillFields()
@@ -165,7 +192,7 @@ void TFrame1::ReadFields()
 void TFrame1::ShowCoefficients()
 {
   for (int i = 0; i < 6; ++i)
-    AEdits[i]->setText(formatFixed(FRoom->FAlpha[i], 3));
+    AEdits[i]->setText(formatFixed(FRoom->FAlpha[i], ShownAverageDecimals));
 }
 
 namespace {
@@ -238,13 +265,25 @@ TGabaritCalcForm::TGabaritCalcForm(TRoom& room, std::function<bool()> saveProjec
   FChart = new TReverbChart(this);
   FChart->hide();
 
+  // The chart stands beside the fields, and the two scroll together when the screen is
+  // smaller than they are: "Закрыть" always stays on the screen.
+  auto* body = new QWidget;
+  auto* columns = new QHBoxLayout(body);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->addWidget(FFrame, 0, Qt::AlignTop);
+  columns->addWidget(FChart, 1);
+  auto* scroll = new TFittingScrollArea(this);
+  scroll->setWidget(body);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(menu);
   layout->addWidget(tools);
-  layout->addWidget(FFrame);
-  layout->addWidget(FChart);
+  layout->addWidget(scroll, 1);
   layout->addWidget(close, 0, Qt::AlignRight);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  connect(FFrame, &TFrame1::Changed, this, &TGabaritCalcForm::FollowFields);
+  FitToScreen();
 
   connect(FFrame->BtnCalc, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnCalcClick(); }); });
   connect(FFrame->BtnCalcCoef, &QPushButton::clicked, this, [this] { guarded(this, [this] { BtnCalcCoefClick(); }); });
@@ -258,9 +297,59 @@ void TGabaritCalcForm::BtnCalcClick()
   FFrame->ReadFields();
   FFrame->FRoom->Calculate();
   // The chart first, so that it stands beside the report's preview.
-  FChart->setData(report::reverbChartData(*FFrame->FRoom));
-  FChart->show();
+  FCalculated = report::reverbChartData(*FFrame->FRoom);
+  FCalculatedFrom = FFrame->FieldTexts();
+  FChart->setData(FCalculated);
+  if (!FChart->isVisible()) {
+    FChart->show();
+    FitToScreen();
+  }
   checkReportRunner()(this, *FFrame->FRoom);
+}
+
+void TGabaritCalcForm::FollowFields()
+{
+  if (FCalculatedFrom.isEmpty()) return;
+  if (FFrame->FieldTexts() == FCalculatedFrom) {
+    FChart->setData(FCalculated);
+    return;
+  }
+  report::TReverbChartData stale;
+  stale.Note = u8(appstr::ChartStale);
+  FChart->setData(stale);
+}
+
+void TGabaritCalcForm::FitToScreen()
+{
+  // A chart just shown is in no layout's hint until the layouts are worked out again.
+  if (QLayout* columns = FChart->parentWidget()->layout()) {
+    columns->invalidate();
+    columns->activate();
+  }
+  // The window's layout keeps the scroll area's last hint until told it changed.
+  if (auto* scroll = findChild<QScrollArea*>()) scroll->updateGeometry();
+  layout()->invalidate();
+  layout()->activate();
+  QSize wanted = sizeHint();
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (s) {
+    // The window's frame takes some of the free area too.
+    const QSize free = s->availableGeometry().size() - QSize(16, 48);
+    // Cut short one way, the scroll bar that appears takes room the other way.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (wanted.height() > free.height()) wanted.rwidth() += bar;
+    if (wanted.width() > free.width()) wanted.rheight() += bar;
+    wanted = wanted.boundedTo(free);
+  }
+  resize(wanted);
+  // Grown where it stands, it may reach past the screen's edge: back onto the screen.
+  if (isVisible() && s) {
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int dx = std::max(area.left() - frame.left(), std::min(0, area.right() - frame.right()));
+    const int dy = std::max(area.top() - frame.top(), std::min(0, area.bottom() - frame.bottom()));
+    if (dx != 0 || dy != 0) move(pos() + QPoint(dx, dy));
+  }
 }
 
 void TGabaritCalcForm::SaveClick()

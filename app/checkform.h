@@ -1,6 +1,9 @@
 // The check window: the input frame of the space-planning and reverberation check, its menu and tool bar.
 #pragma once
+#include "report/reverb_chart.h"
+
 #include <QDialog>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -14,6 +17,10 @@ namespace sonvela {
 
 class TReverbChart;
 class TRoom;
+
+namespace report {
+class TReportModule;
+}
 
 // The input frame: one edit per input of the check, the calculators' buttons and the
 // button of the absorption window.
@@ -46,13 +53,17 @@ public:
   std::array<QLineEdit*, 6> AEdits{};
   QPushButton* BtnCalc;
 
+  // Every field as typed (the type as its index): what a calculation was made from.
+  QStringList FieldTexts() const;
+
+signals:
+  // A field was changed, by the user or by the program.
+  void Changed();
+
 private:
   void FieldChanged();
 };
 
-namespace report {
-class TReportModule;
-}
 
 // The report module created at start-up; the check report runs through it.
 void SetReportModule(report::TReportModule* module);
@@ -79,9 +90,17 @@ public:
   void Button9Click();
 
 private:
+  // The chart shows the last calculation while the fields still hold what it was made
+  // from; after a change it is cleared with a note until the next calculation.
+  void FollowFields();
+  // As large as the contents want, no larger than the screen's free area.
+  void FitToScreen();
+
   TFrame1* FFrame;
   TReverbChart* FChart;
   std::function<bool()> FSaveProject;
+  QStringList FCalculatedFrom;
+  report::TReverbChartData FCalculated;
 };
 
 // Opens the check window on the project modally; closing it copies nothing back.

@@ -18,7 +18,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace sonvela {
 
@@ -48,13 +52,24 @@ TSolverForm::TSolverForm(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(
   kinds->addWidget(SurfaceRadio);
   kinds->addWidget(PieceRadio);
   kinds->addStretch(1);
-  MaterialCombo = new QComboBox(this);
-  MaterialCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  MaterialCombo->setMinimumContentsLength(36);
+  // The base's tree, as the materials window shows it; a long name reads in full below it
+  // and in the item's tool tip.
+  MaterialTree = new QTreeWidget(this);
+  MaterialTree->setHeaderHidden(true);
+  MaterialTree->setColumnCount(1);
+  MaterialTree->setMinimumSize(380, 200);
+  MaterialTree->setSelectionMode(QAbstractItemView::SingleSelection);
+  MaterialName = new QLabel(this);
+  MaterialName->setWordWrap(true);
+  MaterialName->setMinimumHeight(MaterialName->fontMetrics().lineSpacing() * 2);
+  auto* material = new QVBoxLayout;
+  material->addWidget(MaterialTree, 1);
+  material->addWidget(MaterialName);
+  MaterialCaption = new QLabel(u8(appstr::SolverMaterial), this);
   CoversCombo = new QComboBox(this);
   auto* form = new QFormLayout;
   form->addRow(u8(appstr::SolverKind), kinds);
-  form->addRow(u8(appstr::SolverMaterial), MaterialCombo);
+  form->addRow(MaterialCaption, material);
   form->addRow(u8(appstr::SolverCovers), CoversCombo);
 
   // The result: the amount, whether it reaches the corridor, and the six bands.
@@ -111,7 +126,7 @@ TSolverForm::TSolverForm(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(
   layout->addWidget(intro);
   layout->addLayout(columns, 1);
   layout->addLayout(bottom);
-  resize(1080, 480);
+  resize(1120, 600);
 
   // Surface entries the material may cover, in the project's order.
   CoversCombo->addItem(u8(appstr::SolverCoversNone));
@@ -125,7 +140,7 @@ TSolverForm::TSolverForm(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(
 
   const auto solve = [this] { guarded(this, [this] { Solve(); }); };
   connect(SurfaceRadio, &QRadioButton::toggled, this, [this] { guarded(this, [this] { ApplyKind(); }); });
-  connect(MaterialCombo, &QComboBox::currentIndexChanged, this, solve);
+  connect(MaterialTree, &QTreeWidget::itemSelectionChanged, this, solve);
   connect(CoversCombo, &QComboBox::currentIndexChanged, this, solve);
   connect(ApplyButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { ApplyClick(); }); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -134,8 +149,30 @@ TSolverForm::TSolverForm(TRoom& room, QWidget* parent) : QDialog(parent), FRoom(
 
 TMaterial* TSolverForm::Material() const
 {
-  const int i = MaterialCombo->currentIndex();
-  return i >= 0 && i < static_cast<int>(FMaterials.size()) ? FMaterials[static_cast<std::size_t>(i)] : nullptr;
+  const QList<QTreeWidgetItem*> selected = MaterialTree->selectedItems();
+  if (selected.isEmpty()) return nullptr;
+  return reinterpret_cast<TMaterial*>(selected.front()->data(0, Qt::UserRole).value<quintptr>());
+}
+
+QTreeWidgetItem* TSolverForm::itemOf(const TMaterial* material) const
+{
+  for (QTreeWidgetItemIterator it(MaterialTree); *it; ++it)
+    if (reinterpret_cast<const TMaterial*>((*it)->data(0, Qt::UserRole).value<quintptr>()) == material) return *it;
+  return nullptr;
+}
+
+bool TSolverForm::ChooseMaterial(const TMaterial* material)
+{
+  QTreeWidgetItem* item = material ? itemOf(material) : nullptr;
+  if (item && !(item->flags() & Qt::ItemIsSelectable)) return false;
+  if (!item) {
+    MaterialTree->clearSelection();
+    return material == nullptr;
+  }
+  MaterialTree->setCurrentItem(item);
+  item->setSelected(true);
+  MaterialTree->scrollToItem(item);
+  return true;
 }
 
 TSolverChoice TSolverForm::choice() const
@@ -152,19 +189,41 @@ TSolverChoice TSolverForm::choice() const
 void TSolverForm::ApplyKind()
 {
   const bool surface = SurfaceRadio->isChecked();
-  FMaterials.clear();
+  const TMaterial* first = nullptr;
   {
-    const QSignalBlocker block(MaterialCombo);
-    MaterialCombo->clear();
+    const QSignalBlocker block(MaterialTree);
+    MaterialTree->clear();
     if (MaterialBase) {
-      const TAlphaList& list = MaterialBase->ListFor(surface);
-      // Every item but the category root, in the base's order.
-      for (int i = 1; i < list.Count(); ++i) {
-        FMaterials.push_back(list.Items(i));
-        MaterialCombo->addItem(materialTitle(list.Items(i)));
-      }
+      TAlphaList& list = MaterialBase->ListFor(surface);
+      list.RefreshHasChildren();
+      // Depth first from the category root, each material once; only materials without
+      // children can be chosen: the root and the groups are headings with no values.
+      std::set<const TMaterial*> placed;
+      auto addNode = [&](auto&& self, TMaterial* m, QTreeWidgetItem* parent) -> void {
+        if (!placed.insert(m).second) return;
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(MaterialTree);
+        item->setText(0, QString::fromStdString(m->FName));
+        item->setToolTip(0, materialTitle(m));
+        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(m)));
+        const bool heading = m == list.Root() || m->FHasChildren;
+        if (heading) {
+          item->setFlags(Qt::ItemIsEnabled);
+          QFont f = item->font(0);
+          f.setBold(true);
+          item->setFont(0, f);
+        } else if (!first) {
+          first = m;
+        }
+        if (!m->FHasChildren) return;
+        for (int i = 0; i < list.Count(); ++i)
+          if (list.Items(i)->FParent == m) self(self, list.Items(i), item);
+      };
+      if (list.Root()) addNode(addNode, list.Root(), nullptr);
+      MaterialTree->expandAll();
     }
+    ChooseMaterial(first);
   }
+  MaterialCaption->setText(u8(surface ? appstr::SolverMaterial : appstr::SolverAbsorber));
   CoversCombo->setEnabled(surface && CoversCombo->count() > 1);
   FAmountCaption->setText(u8(surface ? appstr::SolverArea : appstr::SolverCount));
   Solve();
@@ -174,6 +233,7 @@ void TSolverForm::Solve()
 {
   FSolved = false;
   ApplyButton->setEnabled(false);
+  MaterialName->setText(Material() ? materialTitle(Material()) : QString());
   if (!Material()) {
     FAmount->clear();
     FStatus->setText(u8(appstr::SolverEmptyBase));

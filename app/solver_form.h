@@ -8,6 +8,8 @@
 
 class QComboBox;
 class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPushButton;
 class QRadioButton;
 
@@ -23,8 +25,10 @@ public:
   // The materials come from MaterialBase; the project is changed only by "Добавить в проект".
   TSolverForm(TRoom& room, QWidget* parent = nullptr);
 
-  // Shows the materials of the chosen kind and solves for the first.
+  // Shows the base's tree of the chosen kind and solves for its first material.
   void ApplyKind();
+  // Chooses a material of the tree (none: no choice); a heading cannot be chosen.
+  bool ChooseMaterial(const TMaterial* material);
   // Solves for the current choice and shows the result.
   void Solve();
   // Adds the entry (shrinking the covered one) and closes with OK.
@@ -32,7 +36,10 @@ public:
 
   QRadioButton* SurfaceRadio;
   QRadioButton* PieceRadio;
-  QComboBox* MaterialCombo;
+  // The materials base's tree of the kind: headings (items with children) are not selectable.
+  QTreeWidget* MaterialTree;
+  QLabel* MaterialCaption;  // "Материал:" or "Поглотитель:"
+  QLabel* MaterialName;     // the chosen material's full name, never cut
   QComboBox* CoversCombo;
   QPushButton* ApplyButton;
 
@@ -48,7 +55,7 @@ private:
   TSolverChoice choice() const;
 
   TRoom& FRoom;
-  std::vector<TMaterial*> FMaterials;  // the combo's items
+  QTreeWidgetItem* itemOf(const TMaterial* material) const;
   std::vector<int> FSurfaceEntries;    // project indices behind CoversCombo items 1..
   TSolverResult FResult;
   bool FSolved = false;

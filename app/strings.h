@@ -90,6 +90,8 @@ inline constexpr const char* HotHelpGraphicStart = "HotHelpGraphicStart";
 
 // Check window
 inline constexpr const char* CheckCaption = "Проверка объемно-планировочного решения";
+// The check window's chart after its data changed, until the next calculation.
+inline constexpr const char* ChartStale = "Исходные данные изменены. График будет построен заново после «Выполнить расчет».";
 inline constexpr const char* LabelObject = "Объект";
 inline constexpr const char* LabelType = "Тип зала:";
 inline constexpr const char* LabelLength = "Длина зала по его центральной оси, м:";
@@ -176,6 +178,7 @@ inline constexpr const char* SolverIntro =
     "Количество материала или штучных звукопоглотителей, при котором время реверберации на 500 и 1000 Гц ближе всего к оптимальному";
 inline constexpr const char* SolverKind = "Что добавить:";
 inline constexpr const char* SolverMaterial = "Материал:";
+inline constexpr const char* SolverAbsorber = "Поглотитель:";
 inline constexpr const char* SolverCovers = "Закрывает поверхность:";
 inline constexpr const char* SolverCoversNone = "(не закрывает, добавляется)";
 inline constexpr const char* SolverArea = "Площадь, м кв:";

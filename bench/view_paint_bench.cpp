@@ -117,8 +117,7 @@ struct THallScene {
       View->ClearBackground();
       Section.FElements.DrawAll(*View);
       Section.FSizes.DrawAll(*View);
-      Section.PaintFields(*View);
-      Section.FMarkers.DrawAll(*View);
+      PaintResultsAndMarkers(Section, *View);
       ++Paints;
     };
     QApplication::processEvents();

@@ -74,7 +74,6 @@ std::optional<std::string> parseArgs(const std::vector<std::string>& args, TGeom
   if (o.Project.empty()) return std::string(report::str::CliNoProject);
   if (o.Out.empty() == o.Png.empty())
     return std::string(o.Out.empty() ? report::str::CliNoGeometryOutput : report::str::CliBothGeometryOutputs);
-  if (!o.Scale.empty() && o.Png.empty()) return std::string(report::str::CliScaleOnlyForPng);
   return std::nullopt;
 }
 
@@ -143,8 +142,18 @@ int runGeometry(const std::vector<std::string>& args)
   const auto app = startHeadlessApplication();
 
   if (!o.Png.empty()) {
-    if (!scale && section.FParametrs.FScale <= 0) return fail(report::str::CliNoScale, 2);
+    // A section without a scale is pictured at the scale its sheet would show it at.
+    if (!scale && section.FParametrs.FScale <= 0)
+      scale = report::sheetFit(section, report::sheetMapBox(section), report::systemDecimalSeparator()).Scale;
     return writePicture(section, scale.value_or(section.FParametrs.FScale), o.Png);
+  }
+
+  if (scale) {
+    // The sheet at the scale asked for, or a refusal that names the scale that fits.
+    section.FParametrs.FScale = *scale;
+    const TDrawingFit fit = report::sheetFit(section, report::sheetMapBox(section), report::systemDecimalSeparator());
+    if (!fit.Fits || fit.Scale != *scale)
+      return fail(QString::fromUtf8(report::str::CliScaleDoesNotFit).arg(*scale).arg(fit.Scale).toStdString(), 2);
   }
 
   report::TReportModule module;

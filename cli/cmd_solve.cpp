@@ -29,16 +29,16 @@ std::optional<std::int64_t> parseId(const std::string& s)
 
 int runSolve(const std::vector<std::string>& args)
 {
-  std::string project, baseFile;
+  std::string project, baseFile, applyTo;
   std::optional<std::int64_t> material, absorber;
   int covers = -1;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--base" || a == "--material" || a == "--absorber" || a == "--covers") {
+    if (a == "--base" || a == "--material" || a == "--absorber" || a == "--covers" || a == "--apply") {
       if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + a, 2);
       const std::string& v = args[++i];
-      if (a == "--base") {
-        baseFile = v;
+      if (a == "--base" || a == "--apply") {
+        (a == "--base" ? baseFile : applyTo) = v;
         continue;
       }
       const auto id = parseId(v);
@@ -74,7 +74,7 @@ int runSolve(const std::vector<std::string>& args)
   if (const auto refused = refusedCheckInput(*room, '.')) return fail(*refused, 2);
 
   const bool isSurface = material.has_value();
-  const TMaterial* m = base.ListFor(isSurface).FindById(isSurface ? *material : *absorber);
+  TMaterial* m = base.ListFor(isSurface).FindById(isSurface ? *material : *absorber);
   if (!m || m == base.ListFor(isSurface).Root())
     return fail(std::string(isSurface ? str::CliNoMaterial : str::CliNoAbsorber) + " " +
                   std::to_string(isSurface ? *material : *absorber), 2);
@@ -87,6 +87,19 @@ int runSolve(const std::vector<std::string>& args)
     r = solveAbsorber(*room, choice);
   } catch (const EError& e) {
     return fail(e.what(), 2);
+  }
+
+  if (!applyTo.empty()) {
+    // The project as "Добавить в проект" leaves it, with the averages as the check window
+    // shows them after the absorption window: its check prints the times promised below.
+    if (!(r.FAmount > 0)) return fail(str::CliSolveNothingToAdd, 2);
+    try {
+      applySolution(*room, *m, choice, r.FAmount, freeEntryName(*room->FSurfaces, m->FName));
+      room->FAlpha = shownAverages(room->FAlpha);
+      saveProject(*room, applyTo);
+    } catch (const EError& e) {
+      return fail(std::string(str::CliWriteFailed) + " " + applyTo + ": " + e.what(), 1);
+    }
   }
 
   nlohmann::ordered_json out;

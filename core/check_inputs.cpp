@@ -4,7 +4,24 @@
 #include "core/numreaders.h"
 #include "core/strings.h"
 
+#include <cmath>
+
 namespace sonvela {
+
+double shownAverage(double alpha)
+{
+  // Whatever the user's separator, the same digits: written and read with a point.
+  const TNumberRead<double> read =
+      parseFloat(formatFixed(alpha, ShownAverageDecimals, '.'), {}, -HUGE_VAL, HUGE_VAL, '.');
+  return read.Ok() ? read.Value : alpha;
+}
+
+std::array<double, BandCount> shownAverages(const std::array<double, BandCount>& alpha)
+{
+  std::array<double, BandCount> shown{};
+  for (std::size_t b = 0; b < shown.size(); ++b) shown[b] = shownAverage(alpha[b]);
+  return shown;
+}
 
 std::optional<std::string> refusedCheckInput(const TRoom& room, char decimalSeparator)
 {

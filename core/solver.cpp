@@ -1,6 +1,7 @@
 // The absorber solver: how much of one material or piece absorber brings a hall to T_опт.
 #include "core/solver.h"
 
+#include "core/check_inputs.h"
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/strings.h"
@@ -151,8 +152,10 @@ TSolverResult solveAbsorber(const TRoom& room, const TSolverChoice& choice)
     x = search.cost(up) < search.cost(down) ? up : down;
   }
 
+  // The promise is what the check will say once the entry is added: the same sums, the
+  // averages rounded as the check window shows and reads them.
   TRoom scratch;
-  checkWithAlpha(room, search.alphaAt(x), scratch);
+  checkWithAlpha(room, averagesAfter(room, choice, x), scratch);
   out.FAmount = x;
   out.FOptimalReverbTime = scratch.FOptimalReverbTime;
   out.FReverbTime = scratch.FReverbTime;
@@ -163,6 +166,23 @@ TSolverResult solveAbsorber(const TRoom& room, const TSolverChoice& choice)
     out.FDeviation = std::max(std::abs(*scratch.FReverbTime[2] / topt - 1), std::abs(*scratch.FReverbTime[3] / topt - 1));
   }
   return out;
+}
+
+std::array<double, BandCount> averagesAfter(const TRoom& room, const TSolverChoice& choice, double amount)
+{
+  // Term by term in list order, the new entry last, as SumEquivalentArea adds them up.
+  std::array<double, BandCount> area{};
+  for (int i = 0; i < room.FSurfaces->Count(); ++i) {
+    const TPovPoglot* e = room.FSurfaces->Items(i);
+    const double entryAmount = i == choice.Covers ? std::max(0.0, e->FAmount - amount) : e->FAmount;
+    for (int b = 0; b < BandCount; ++b) area[b] += e->FCoef[b] * entryAmount;
+  }
+  std::array<double, BandCount> alpha{};
+  for (int b = 0; b < BandCount; ++b) {
+    area[b] += choice.Coef[b] * amount;
+    alpha[b] = area[b] / room.FEnclosingArea;
+  }
+  return shownAverages(alpha);
 }
 
 std::string freeEntryName(const TPovList& list, const std::string& base)

@@ -22,10 +22,8 @@ struct TSolverResult {
   double FAmount = 0;     // m², or a whole number of pieces
   double FMaxAmount = 0;  // the largest amount considered
   bool FReached = false;  // T at 500 and 1000 Hz both inside the check's corridor
-  // `base` when no entry has that name, else the first free "base 2", "base 3", ….
-std::string freeEntryName(const TPovList& list, const std::string& base);
-
-// The check of the hall with the amount added, as TRoom::Calculate gives it.
+  // The check of the hall with the amount added, as the check window then gives it: with the
+  // averages of the list with the entry added, written with three decimals and read back.
   double FOptimalReverbTime = 0;
   std::array<std::optional<double>, BandCount> FReverbTime{};
   std::array<bool, BandCount> FReverbOk{};
@@ -54,6 +52,11 @@ void applySolution(TRoom& room, TMaterial& material, const TSolverChoice& choice
 
 // `base` when no entry has that name, else the first free "base 2", "base 3", ….
 std::string freeEntryName(const TPovList& list, const std::string& base);
+
+// The project's averages once `amount` is added as applySolution adds it (and the covered
+// entry shrunk), summed as CalcAverageAlpha sums them, then as the check window shows and
+// reads them back (shownAverages). What solveAbsorber promises and what the check will say.
+std::array<double, BandCount> averagesAfter(const TRoom& room, const TSolverChoice& choice, double amount);
 
 // The check of the hall with the averages α given instead of the project's own.
 void checkWithAlpha(const TRoom& room, const std::array<double, BandCount>& alpha, TRoom& scratch);

@@ -38,13 +38,20 @@ public:
   void Update(const std::string& separator = ".");
   // Update, then the normal look.
   void Draw(TViewBase& view);
-  // The highlighted look, without Update.
+  // The highlighted look, without Update: the paths and the flag, its label where the
+  // markers' layout puts it.
   void DrawSelected(TViewBase& view);
-  // The pixels the flag and its label cover (not the sound paths), Right and Bottom excluded.
+  // The pixels the flag, its staff and its label cover (not the sound paths), Right and
+  // Bottom excluded.
   TRect FlagRect(TViewBase& view) const;
 };
 
 constexpr std::size_t MarkerRecordSize = 27;
+
+class TConstruction;
+// The results of a section over the markers' sound paths, and the markers' flags over both:
+// DrawPaths of its markers, PaintFields, DrawFlags. Defined in graphic/marker_paint.cpp.
+void PaintResultsAndMarkers(TConstruction& section, TViewBase& view);
 constexpr std::size_t MarkerTextMax = 10;
 
 // The section's owning list of markers.
@@ -72,8 +79,17 @@ public:
   void ReadFromStream(TBinaryReader& r, const TElementList& elements);
   void WriteToStream(TBinaryWriter& w, const TElementList& elements) const;
 
-  // Draw of every marker in list order; defined in graphic/marker_paint.cpp.
+  // Display; defined in graphic/marker_paint.cpp.
+  // Every marker: its sound paths, then its flag (DrawPaths, then DrawFlags).
   void DrawAll(TViewBase& view);
+  // The sound paths of every marker, updated first (Update).
+  void DrawPaths(TViewBase& view);
+  // The flags and labels of every marker, updated first; a label that would cover another
+  // one is lifted clear of it on a longer staff.
+  void DrawFlags(TViewBase& view);
+  // How far each marker's label is lifted above its usual place, in the view's pixels, in
+  // list order: every label clear of the ones before it.
+  std::vector<int> LabelLifts(TViewBase& view) const;
 
 private:
   std::vector<TMarker*> FItems;

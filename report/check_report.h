@@ -98,6 +98,7 @@ private:
   template <class F> auto withBuilder(F&& f);
   template <class F> auto withGeometry(const TConstruction& section, TPicture::TDraw map, F&& f);
   std::string decimalSeparator() const;
+  TPreparedReport prepareSheet(TReport& r, const TConstruction& section);
   TVariableMap FVariables;
   // The section and the template of the geometry run, while it runs.
   const TConstruction* FGeometrySection = nullptr;

@@ -328,6 +328,21 @@ std::vector<QString> TPreparedReport::pageTexts(int n) const
   return texts;
 }
 
+std::vector<TPreparedReport::TTextHit> TPreparedReport::findText(const QString& text) const
+{
+  std::vector<TTextHit> hits;
+  const QString wanted = text.simplified();
+  if (wanted.isEmpty()) return hits;
+  for (int n = 0; n < pageCount(); ++n)
+    for (const TPreparedObject& o : page(n).Objects)
+      if (const auto* m = std::get_if<TMemo>(&o.Object)) {
+        // Lines of a memo read as one text, as a reader sees them.
+        const QString memoText = fillPageMarks(runsText(o.Runs), n, pageCount()).simplified();
+        if (memoText.contains(wanted, Qt::CaseInsensitive)) hits.push_back({n, m->Rect});
+      }
+  return hits;
+}
+
 std::vector<QString> TPreparedReport::overflowingMemos() const
 {
   constexpr double Slack = 0.5;

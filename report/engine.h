@@ -146,12 +146,24 @@ public:
 
   // The texts of the visible memos on page n, page numbers filled, markup removed.
   std::vector<QString> pageTexts(int n) const;
+  // Where a text occurs (case ignored): each memo that holds it, page by page in the order
+  // they print; its box in page coordinates.
+  struct TTextHit {
+    int Page;
+    QRectF Rect;
+  };
+  std::vector<TTextHit> findText(const QString& text) const;
   // Names of memos whose text needs more room than their rectangle gives it.
   std::vector<QString> overflowingMemos() const;
+
+  // A word for the reader of the preview about how the report was prepared (not printed).
+  const QString& notice() const { return FNotice; }
+  void setNotice(const QString& notice) { FNotice = notice; }
 
 private:
   QSizeF FPageSize;
   std::vector<TPreparedPage> FPages;
+  QString FNotice;
 };
 
 // Runs the page script, prints every visible band through the callbacks and breaks the

@@ -11,7 +11,11 @@
 #include "report/preview.h"
 #include "report/strings.h"
 
+#include "view/qt_canvas.h"
+
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace sonvela::report {
 
@@ -402,11 +406,30 @@ QString geometryTitle(const TConstruction& section)
   return qs(s::PreviewTitle).arg(QString::fromStdString(section.FName)).trimmed();
 }
 
-std::int32_t sheetScale(const TConstruction& section, QSizeF mapBox)
+TDrawingFit sheetFit(const TConstruction& section, QSizeF mapBox, const std::string& decimalSeparator)
 {
-  const TConstParametrs& p = section.FParametrs;
-  if (p.FScale > 0) return p.FScale;
-  return FittingScale(p, UnitsPerInch, mapBox.width(), mapBox.height());
+  const double unit = UnitsPerInch / MapPixelsPerInch;  // report units per canvas pixel
+  TQtCanvas metrics(nullptr, MapPixelsPerInch);
+  // Measuring brings the markers' labels up to date, as painting them would; nothing else
+  // of the section changes.
+  return FitDrawing(const_cast<TConstruction&>(section), metrics, MapPixelsPerInch, section.FParametrs.FScale,
+                    std::floor(mapBox.width() / unit), std::floor(mapBox.height() / unit), decimalSeparator);
+}
+
+std::int32_t sheetScale(const TConstruction& section, QSizeF mapBox) { return sheetFit(section, mapBox).Scale; }
+
+QSizeF sheetMapBox(const TConstruction& section)
+{
+  TReport r = geometryIsPortrait(section) ? makeGeometryPortraitTemplate() : makeGeometryLandscapeTemplate();
+  return std::get<TPicture>(*r.findObject(QStringLiteral("Map"))).Rect.size();
+}
+
+QString sheetScaleNotice(const TConstruction& section, const TDrawingFit& fit)
+{
+  if (!fit.Fits) return qs(s::DoesNotFit).arg(fit.Scale);
+  const std::int32_t own = section.FParametrs.FScale;
+  if (own > 0 && fit.Scale != own) return qs(s::ScaleChanged).arg(own).arg(fit.Scale);
+  return {};
 }
 
 // --- the report module's runs --------------------------------------------------------
@@ -434,12 +457,21 @@ auto TReportModule::withGeometry(const TConstruction& section, TPicture::TDraw m
   return f(report);
 }
 
+TPreparedReport TReportModule::prepareSheet(TReport& r, const TConstruction& section)
+{
+  TPreparedReport p = prepareReport(r);
+  // The preview says it when the sheet cannot keep the section's own scale.
+  if (const auto* map = std::get_if<TPicture>(r.findObject(QStringLiteral("Map"))))
+    p.setNotice(sheetScaleNotice(section, sheetFit(section, map->Rect.size(), decimalSeparator())));
+  return p;
+}
+
 TPreparedReport TReportModule::PrepareGeometryReport(const TConstruction& section, TPicture::TDraw map,
                                                       QSizeF pageSize)
 {
   return withGeometry(section, std::move(map), [&](TReport& r) {
     r.PageSize = pageSize.isEmpty() ? (&r == &frGeometryPortrait ? A4Portrait : A4Landscape) : pageSize;
-    return prepareReport(r);
+    return prepareSheet(r, section);
   });
 }
 
@@ -449,9 +481,9 @@ void TReportModule::RunGeometryReport(QWidget* parent, const TConstruction& sect
   withGeometry(section, std::move(map), [&](TReport& r) {
     showReportPreview(
         parent, title,
-        [&r](QSizeF pageSize) {
+        [&](QSizeF pageSize) {
           r.PageSize = pageSize;
-          return prepareReport(r);
+          return prepareSheet(r, section);
         },
         &r == &frGeometryPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
   });
@@ -472,7 +504,7 @@ void TReportModule::frGeometryLandScapeGetValue(const QString& name, QString& va
     if (FGeometryReport)
       if (const auto* map = std::get_if<TPicture>(FGeometryReport->findObject(QStringLiteral("Map"))))
         box = map->Rect.size();
-    value = QString::number(sheetScale(section, box));
+    value = QString::number(sheetFit(section, box, decimalSeparator()).Scale);
   } else if (name == QLatin1String("Aprox")) {
     value = section.FReflectorsLargeEnough ? QStringLiteral(" ") : qs(s::Aprox);
   }

@@ -2,6 +2,7 @@
 // colour legend, the approximation note and the title block, on one page, landscape or
 // portrait by the shape of the section's region.
 #pragma once
+#include "graphic/print_view.h"
 #include "report/engine.h"
 
 #include <cstdint>
@@ -30,9 +31,17 @@ bool geometryIsPortrait(const TConstruction& section);
 // The sheet's title: the preview window's, the PDF file's.
 QString geometryTitle(const TConstruction& section);
 
-// The scale the sheet shows the section at: its own, or for a section that has none yet the
-// finest scale of the view's table at which its region fits into the map box (report units).
+// Where the section's drawing goes in the sheet's map box (report units): the section's own
+// scale when the drawing (markers and labels included) fits there, else the finest standard
+// scale at which it fits (FitDrawing); centred in the box. Measuring paints nothing.
+TDrawingFit sheetFit(const TConstruction& section, QSizeF mapBox, const std::string& decimalSeparator = ",");
+// The scale of sheetFit.
 std::int32_t sheetScale(const TConstruction& section, QSizeF mapBox);
+// The map box of the A4 sheet the section prints on, in report units.
+QSizeF sheetMapBox(const TConstruction& section);
+// What the preview says when the sheet does not show the section at its own scale; empty
+// when it does.
+QString sheetScaleNotice(const TConstruction& section, const TDrawingFit& fit);
 
 // The editor's "Печать": the geometry sheet of `section` of `room` in the preview window,
 // the section drawn by the editor's view when it shows that section. Returns when the
@@ -41,8 +50,8 @@ std::int32_t sheetScale(const TConstruction& section, QSizeF mapBox);
 void RunGeometryReport(QWidget* parent, TRoom* room, TConstruction& section);
 
 // The section for the sheet's Map: drawn at print time into the picture's box as vectors, at
-// sheetScale, at MapPixelsPerInch canvas pixels per inch; labels in the given decimal
-// separator. A coordinate beyond 32 bits ends the drawing there; the rest of the sheet prints.
+// sheetFit's scale and place, at MapPixelsPerInch canvas pixels per inch; labels in the given
+// decimal separator. A coordinate beyond 32 bits ends the drawing there; the rest of the sheet prints.
 TPicture::TDraw sectionMap(TConstruction& section, std::string decimalSeparator);
 
 // Canvas pixels per inch of the map: fine enough that rounding to pixels never shows.

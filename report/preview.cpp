@@ -11,6 +11,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEngine>
+#include <QPrintPreviewWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPageLayout>
@@ -67,15 +71,47 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
   auto* close = new QAction(qs(str::PreviewClose), this);
   close->setToolTip(qs(str::PreviewCloseHint));
   connect(close, &QAction::triggered, this, &QDialog::reject);
+  // The notice of the preparation (a sheet at another scale than its section's) stands in
+  // the tool bar, for as long as the pages it speaks of.
+  FNotice = new QLabel(this);
+  FNotice->setObjectName(QStringLiteral("PreviewNotice"));
+  FNotice->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 0 8px; }"));
+  FNotice->setVisible(false);
+  // "Найти": the text typed in the tool bar; Enter and F3 go on to the next place.
+  FFindEdit = new QLineEdit(this);
+  FFindEdit->setPlaceholderText(qs(str::PreviewFind));
+  FFindEdit->setToolTip(qs(str::PreviewFindHint));
+  FFindEdit->setClearButtonEnabled(true);
+  FFindEdit->setMaximumWidth(200);
+  FFindResult = new QLabel(this);
+  auto* findAction = new QAction(QIcon::fromTheme(QStringLiteral("edit-find")), qs(str::PreviewFind), this);
+  findAction->setToolTip(qs(str::PreviewFindHint));
+  findAction->setShortcuts({QKeySequence::Find, QKeySequence::FindNext});
+  connect(findAction, &QAction::triggered, this, [this] {
+    if (FFindEdit->text().isEmpty() || !FFindEdit->hasFocus() && FFound != FFindEdit->text()) {
+      FFindEdit->setFocus();
+      FFindEdit->selectAll();
+      if (FFindEdit->text().isEmpty()) return;
+    }
+    find(FFindEdit->text());
+  });
+  connect(FFindEdit, &QLineEdit::returnPressed, this, [this] { find(FFindEdit->text()); });
   if (auto* bar = findChild<QToolBar*>()) {
+    bar->addSeparator();
+    bar->addWidget(FFindEdit);
+    bar->addAction(findAction);
+    bar->addWidget(FFindResult);
     bar->addSeparator();
     bar->addAction(FSavePdf);
     bar->addSeparator();
     bar->addAction(help);
     bar->addAction(close);
+    bar->addSeparator();
+    bar->addWidget(FNotice);
   }
+  showNotice();
   // The shortcuts work also where the tool bar is not found.
-  addActions({FSavePdf, help, close});
+  addActions({FSavePdf, help, close, findAction});
   // Wide enough for the whole tool bar, and a page large enough to read, within the screen.
   const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) {
@@ -88,9 +124,48 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
 const TPreparedReport& TReportPreview::pages()
 {
   const QSizeF paper = paperSize(FPrinter);
-  if (!FPages || !sameSize(FPages->pageSize(), paper)) FPages = FPrepare(paper);
+  if (!FPages || !sameSize(FPages->pageSize(), paper)) {
+    FPages = FPrepare(paper);
+    showNotice();
+    // Places found on other pages than these are gone.
+    FHits.clear();
+    FCurrentHit = -1;
+    FFound.clear();
+    if (FFindResult) FFindResult->clear();
+  }
   return *FPages;
 }
+
+void TReportPreview::showNotice()
+{
+  if (FNotice == nullptr) return;
+  const QString text = FPages ? FPages->notice() : QString();
+  FNotice->setText(text);
+  FNotice->setVisible(!text.isEmpty());
+}
+
+int TReportPreview::find(const QString& text)
+{
+  const TPreparedReport& prepared = pages();
+  if (text != FFound || FHits.empty()) {
+    FFound = text;
+    FHits = prepared.findText(text);
+    FCurrentHit = -1;
+  }
+  if (FHits.empty()) {
+    FFindResult->setText(text.isEmpty() ? QString() : qs(str::PreviewNotFound));
+  } else {
+    FCurrentHit = (FCurrentHit + 1) % int(FHits.size());
+    FFindResult->setText(qs(str::PreviewFound).arg(FCurrentHit + 1).arg(FHits.size()));
+  }
+  if (auto* view = findChild<QPrintPreviewWidget*>()) {
+    view->updatePreview();
+    if (FCurrentHit >= 0) view->setCurrentPage(FHits[std::size_t(FCurrentHit)].Page + 1);
+  }
+  return int(FHits.size());
+}
+
+QString TReportPreview::notice() const { return FNotice != nullptr ? FNotice->text() : QString(); }
 
 void TReportPreview::paintPages(QPrinter* printer)
 {
@@ -99,9 +174,19 @@ void TReportPreview::paintPages(QPrinter* printer)
     const TPreparedReport& prepared = pages();
     QPainter painter;
     if (!painter.begin(printer)) return;
+    // The places found are marked in the preview only: its pages are recorded as pictures,
+    // paper and PDF are not.
+    const bool preview = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Picture;
     for (int n = 0; n < prepared.pageCount(); ++n) {
       if (n > 0) printer->newPage();
       prepared.paintPage(n, painter);
+      if (!preview) continue;
+      const double scale = printer->logicalDpiX() / UnitsPerInch;
+      for (std::size_t i = 0; i < FHits.size(); ++i) {
+        if (FHits[i].Page != n) continue;
+        const QColor mark = int(i) == FCurrentHit ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 90);
+        painter.fillRect(QRectF(FHits[i].Rect.topLeft() * scale, FHits[i].Rect.size() * scale), mark);
+      }
     }
     painter.end();
   } catch (const std::exception& e) {

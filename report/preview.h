@@ -9,6 +9,8 @@
 #include <optional>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 
 namespace sonvela::report {
 
@@ -29,6 +31,16 @@ public:
                  QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
   QAction* savePdfAction() const { return FSavePdf; }
+  // Finds the text in the prepared pages: every place is highlighted in the preview (not on
+  // paper) and the first one at or after the current place is shown. Again with the same
+  // text, the next one. Returns the number of places.
+  int find(const QString& text);
+  // The places of the last find and the one shown.
+  const std::vector<TPreparedReport::TTextHit>& hits() const { return FHits; }
+  int currentHit() const { return FCurrentHit; }
+  QLineEdit* findEdit() const { return FFindEdit; }
+  // The prepared report's notice, shown in the tool bar; empty when there is none.
+  QString notice() const;
   // Writes the pages as last prepared; a failure shows an error message and returns false.
   bool savePdf(const QString& path);
   // The pages for the printer's current paper, prepared again when the paper changed.
@@ -42,12 +54,19 @@ public:
 
 private:
   void paintPages(QPrinter* printer);
+  void showNotice();
   void savePdfClicked();
 
   QString FTitle;
   TPrepareReport FPrepare;
   std::optional<TPreparedReport> FPages;
   QAction* FSavePdf = nullptr;
+  QLabel* FNotice = nullptr;
+  QLineEdit* FFindEdit = nullptr;
+  QLabel* FFindResult = nullptr;
+  QString FFound;  // the text of the last find
+  std::vector<TPreparedReport::TTextHit> FHits;
+  int FCurrentHit = -1;
 };
 
 // Shows the preview modally; returns when it is closed.

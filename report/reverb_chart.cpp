@@ -80,8 +80,10 @@ TReverbChartScene layoutReverbChart(const TReverbChartData& data, const QRectF& 
   double top = 0;
   const bool corridor = data.Optimal > 0 && std::isfinite(data.Optimal);
   if (corridor) top = *std::max_element(data.Upper.begin(), data.Upper.end());
+  // With a corridor, the axis runs to a few times its top at most.
+  const double cap = corridor ? top * TimeAxisCap : HUGE_VAL;
   for (const auto& t : data.Time)
-    if (t) top = std::max(top, *t);
+    if (t && std::isfinite(*t)) top = std::max(top, std::min(*t, cap));
   if (!(top > 0)) top = 1;
   const double step = niceStep(top * 1.1);
   sc.TimeTop = std::ceil(top * 1.1 / step) * step;
@@ -109,17 +111,25 @@ TReverbChartScene layoutReverbChart(const TReverbChartData& data, const QRectF& 
   for (int b = 0; b < 6; ++b) {
     const auto& t = data.Time[b];
     if (!t) {
-      sc.Undefined.push_back(b);
+      // A chart that only carries a note has no times to miss.
+      if (data.Note.isEmpty()) sc.Undefined.push_back(b);
       if (!run.empty()) sc.Runs.push_back(std::move(run));
       run.clear();
       continue;
     }
-    // A time above the axis (far off the norm) is drawn at its top edge.
+    // A time above the axis (far off the norm) is drawn at its top edge, with an arrow and
+    // its value.
     const QPointF at(sc.xOf(b), sc.yOf(std::min(*t, sc.TimeTop)));
     run.push_back(at);
     sc.Marks.push_back({b, at, data.Ok[b]});
+    if (*t > sc.TimeTop) {
+      QString value = QString::number(*t, 'f', *t < 100 ? 2 : 0);
+      value.replace(QLatin1Char('.'), decimalSeparator);
+      sc.OffScale.push_back({b, at, value});
+    }
   }
   if (!run.empty()) sc.Runs.push_back(std::move(run));
+  sc.Note = data.Note;
   return sc;
 }
 
@@ -200,6 +210,22 @@ void paintReverbChart(QPainter& p, const TReverbChartScene& sc)
     p.drawText(QRectF(sc.xOf(b) - plot.width() / 12, plot.bottom() - px * 1.4, plot.width() / 6, px * 1.2),
                Qt::AlignHCenter | Qt::AlignBottom, qs(s::Undefined));
   p.setFont(font);
+
+  // Off the axis: an arrow up from the edge and the time beside it.
+  for (const auto& o : sc.OffScale) {
+    p.setPen(QPen(OutsideColor, thin * 1.5));
+    p.setBrush(OutsideColor);
+    const QPointF tip(o.At.x(), plot.top() - px * 0.2);
+    p.drawLine(QPointF(o.At.x(), o.At.y() - px * 0.5), tip + QPointF(0, px * 0.4));
+    p.drawPolygon(QPolygonF({tip, tip + QPointF(-px * 0.35, px * 0.6), tip + QPointF(px * 0.35, px * 0.6)}));
+    p.setBrush(Qt::NoBrush);
+    p.drawText(QRectF(o.At.x() + px * 0.6, plot.top() - px * 0.1, px * 5, px * 1.4), Qt::AlignLeft | Qt::AlignVCenter,
+               o.Value);
+  }
+  if (!sc.Note.isEmpty()) {
+    p.setPen(Qt::darkGray);
+    p.drawText(plot.adjusted(px, px, -px, -px), Qt::AlignCenter | Qt::TextWordWrap, sc.Note);
+  }
 
   // Legend above the plot, on a second line when the first is full.
   double x = plot.left();

@@ -23,7 +23,12 @@ struct TReverbChartData {
   std::array<bool, 6> Ok{};
   double Optimal = 0;  // T_опт, s; 0 draws no corridor
   std::array<double, 6> Lower{}, Upper{};  // the check's tolerance per band, s
+  QString Note;  // said in the middle of the plot instead of the times (results gone stale)
 };
+
+// The time axis ends at this multiple of the corridor's top at most: one band far off the
+// norm does not flatten the rest; a time beyond it is marked at the edge with its value.
+inline constexpr double TimeAxisCap = 2.0;
 
 // The results of the room's last Calculate, with the limits its verdicts use.
 TReverbChartData reverbChartData(const TRoom& room);
@@ -44,6 +49,9 @@ struct TReverbChartScene {
   struct TMark { int Band; QPointF At; bool Ok; };
   std::vector<TMark> Marks;               // one per defined band
   std::vector<int> Undefined;             // bands without a time: a gap and a note
+  struct TOffScale { int Band; QPointF At; QString Value; };  // above the axis: arrow and value
+  std::vector<TOffScale> OffScale;
+  QString Note;
   std::vector<std::pair<double, QString>> TimeTicks;  // y and label
   std::vector<std::pair<double, QString>> BandTicks;  // x and label
   double FontPx = 12;

@@ -1,7 +1,6 @@
 // The section drawn on the geometry sheet through the Qt canvas, and the editor's "Печать"
 // that runs the sheet with it.
 #include "core/errors.h"
-#include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/print_view.h"
 #include "report/check_report.h"
@@ -53,13 +52,12 @@ void paintThroughCanvas(QPainter& p, const QRectF& box, const std::function<void
 TPicture::TDraw sectionMap(TConstruction& section, std::string decimalSeparator)
 {
   return [&section, separator = std::move(decimalSeparator)](QPainter& p, const QRectF& box) {
+    // The scale and place the sheet gives the drawing, also for the section the editor shows:
+    // its window's scale need not suit the paper.
+    const TDrawingFit fit = sheetFit(section, box.size(), separator);
     paintThroughCanvas(p, box, [&](TCanvas& canvas) {
-      // The editor's view draws the section it shows, with its own scale and separator.
-      if (ConstView != nullptr && CurrentConstruction == &section) {
-        ConstView->DrawTo(canvas, MapPixelsPerInch);
-        return;
-      }
-      TPrintView view(section, canvas, MapPixelsPerInch, sheetScale(section, box.size()), separator);
+      TPrintView view(section, canvas, MapPixelsPerInch, fit.Scale, separator);
+      view.SetOrigin(fit.Origin);
       view.DrawSection();
     });
   };

@@ -12,6 +12,11 @@ inline constexpr const char* PreviewHelpHint = "Справка по окну п�
 inline constexpr const char* PreviewClose = "Закрыть";
 inline constexpr const char* PreviewCloseHint = "Закрыть окно просмотра";
 inline constexpr const char* PreviewHelpTopic = "HotHelpPreview";
+inline constexpr const char* PreviewFind = "Найти";
+inline constexpr const char* PreviewFindHint = "Найти текст в отчете (Ctrl+F; Enter или F3 — следующее место)";
+// %1 the number of the place shown, %2 how many there are.
+inline constexpr const char* PreviewFound = "Найдено: %1 из %2";
+inline constexpr const char* PreviewNotFound = "Текст не найден";
 inline constexpr const char* SavePdfDialog = "Сохранить отчет в PDF";
 inline constexpr const char* PdfFilter = "Документ PDF (*.pdf)";
 inline constexpr const char* ErrorCaption = "Ошибка";
@@ -32,13 +37,13 @@ inline constexpr const char* CliNoReport = "Эта сборка программ
 
 // sonvela-cli geometry.
 inline constexpr const char* CliUsageGeometry =
-    "geometry ПРОЕКТ.snv (--out ЛИСТ.pdf | --png РИСУНОК.png [--scale N]) [--section N] [--range МЕТРЫ]"
+    "geometry ПРОЕКТ.snv (--out ЛИСТ.pdf | --png РИСУНОК.png) [--scale N] [--section N] [--range МЕТРЫ]"
     "  лист геометрии разреза в файл PDF или рисунок разреза в файл PNG";
 inline constexpr const char* CliNoGeometryOutput = "Не задан файл листа (--out ЛИСТ.pdf) или рисунка (--png РИСУНОК.png)";
 inline constexpr const char* CliBothGeometryOutputs = "Лист (--out) и рисунок (--png) записываются по отдельности";
-inline constexpr const char* CliScaleOnlyForPng = "Масштаб (--scale) задается только для рисунка (--png)";
 inline constexpr const char* CliLabelScale = "Знаменатель масштаба";
-inline constexpr const char* CliNoScale = "У разреза не задан масштаб: задайте его (--scale N)";
+// %1 the scale asked for, %2 the finest one at which the drawing fits the sheet.
+inline constexpr const char* CliScaleDoesNotFit = "Чертеж разреза не помещается на лист в масштабе 1:%1; подходящий масштаб 1:%2";
 // %1 x %2 is the picture's size in pixels, %3 the largest number of pixels allowed.
 inline constexpr const char* CliPictureTooLarge =
     "Рисунок в этом масштабе слишком велик (%1 × %2 точек, допускается не более %3 точек): задайте более мелкий масштаб (--scale N)";
@@ -99,7 +104,7 @@ inline constexpr const char* AlphaRow = "Средний коэффициент �
 inline constexpr const char* OptimalTime = "По рисунку 6, оптимальное значение реверберации = [Topt] с.\nДопустимое отклонение от данной величины = 10%, а в октавной полосе 125Гц допускается превышение времени реверберации не более 20%.";
 inline constexpr const char* Formula32 = "В диапазоне 125-1000Гц T определяем по формуле 32";
 inline constexpr const char* EnclosingAreaS = "Общая площадь ограждающих конструкций в зале, S (м²):";
-inline constexpr const char* Times125to1000 = "T_{125} = [T0]c. [T0Str]\nT_{250} = [T1]c. [T1Str] ([PorogMin10];[PorogMax10])\nT_{500} = [T2]c. [T2Str] ([PorogMin10];[PorogMax10])\nT_{1000} = [T3]c. [T3Str] ([PorogMin10];[PorogMax10])";
+inline constexpr const char* Times125to1000 = "T_{125} = [T0]c. [T0Str] ([PorogMin10];[PorogMax20])\nT_{250} = [T1]c. [T1Str] ([PorogMin10];[PorogMax10])\nT_{500} = [T2]c. [T2Str] ([PorogMin10];[PorogMax10])\nT_{1000} = [T3]c. [T3Str] ([PorogMin10];[PorogMax10])";
 inline constexpr const char* Formula33 = "В диапазоне 2000-4000Гц T определяем по формуле 33:";
 inline constexpr const char* AirAbsorption = "где в октаве 2000Гц n=0,009; в октаве 4000Гц n = 0.022.";
 inline constexpr const char* Times2000to4000Names = "T_{2000} =\nT_{4000} =";
@@ -141,11 +146,16 @@ inline constexpr const char* LegendYellow = "Запаздывание первы
 inline constexpr const char* LegendRed = "Запаздывание первых отражений >35мс.";
 inline constexpr const char* AbbrLegend = "ЗПЗ - зона прямого действия звука, НО - нет отражений, ОПЗ - отсутствие прямого звука (между источником и зрительским местом находится преграда)";
 inline constexpr const char* AproxField = "[Aprox]";
-inline constexpr const char* ObjectnameField = "[Objectname]";
+// The title block's wide field: the object, and under it the section the sheet shows.
+inline constexpr const char* ObjectnameField = "[Objectname]\n[Sechenname]";
 // The value of Aprox when some reflector used is shorter than 2 m.
 inline constexpr const char* Aprox = "В соответствии с п.13.4 СНиП 23-03-2003, т.к. некоторые конструкции (отражатели) имеют размер < 2х метров, расчет носит ориентировочный характер";
 // Title of the preview window and name offered for the PDF file; %1 is the section's name.
 inline constexpr const char* PreviewTitle = "Разрез %1";
+// The preview's word when the sheet cannot keep the section's scale: %1 the section's scale,
+// %2 the sheet's.
+inline constexpr const char* ScaleChanged = "Чертеж разреза не помещается на лист в масштабе 1:%1 и показан в масштабе 1:%2";
+inline constexpr const char* DoesNotFit = "Чертеж разреза не помещается на лист даже в масштабе 1:%1";
 } // namespace geometry
 
 } // namespace sonvela::report::str

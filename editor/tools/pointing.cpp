@@ -130,8 +130,8 @@ void TDrawConstCNTX::Paint()
   c.FElements.DrawAll(*ConstView);
   c.FSizes.DrawAll(*ConstView);
   if (RezimAction == TAction::AcCalc) {
-    c.PaintFields(*ConstView);
-    c.FMarkers.DrawAll(*ConstView);
+    // The results over the markers' sound paths, the flags over both.
+    PaintResultsAndMarkers(c, *ConstView);
   }
 }
 

@@ -8,8 +8,10 @@
 #include "core/surfaces.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -103,6 +105,46 @@ TEST(ReverbChart, UndefinedBandsAreGapsNeverZero)
   EXPECT_EQ(empty.Undefined.size(), 6u);
 }
 
+TEST(ReverbChart, OneOutlierDoesNotFlattenTheCorridor)
+{
+  // α125 = 0.001 gives T ≈ 344 s; the other bands lie near T_опт.
+  TRoom room;
+  room.FHallType = 3;
+  room.FVolume = 2500;
+  room.FEnclosingArea = 1183;
+  room.FAlpha = {0.001, 0.25, 0.25, 0.24, 0.24, 0.22};
+  room.Calculate();
+  ASSERT_GT(*room.FReverbTime[0], 300);
+  const auto data = report::reverbChartData(room);
+  const TReverbChartScene sc = report::layoutReverbChart(data, QRectF(0, 0, 600, 320), 12, QStringLiteral(","));
+  const double corridorTop = *std::max_element(data.Upper.begin(), data.Upper.end());
+  // The axis ends at a few times the corridor, which keeps a fair share of the plot.
+  EXPECT_LE(sc.TimeTop, report::TimeAxisCap * corridorTop * 1.5);
+  EXPECT_GT(sc.Corridor[2].Rect.height(), sc.Plot.height() / 20);
+  // The outlier sits on the axis's edge, marked with an arrow and its value.
+  ASSERT_EQ(sc.OffScale.size(), 1u);
+  EXPECT_EQ(sc.OffScale[0].Band, 0);
+  EXPECT_EQ(sc.OffScale[0].Value, QString::number(*room.FReverbTime[0], 'f', 0));
+  EXPECT_NEAR(sc.OffScale[0].At.y(), sc.Plot.top(), 1e-9);
+  expectSceneMatchesCheck(room, sc);
+  // Painted: red above the plot's top edge over band 0, where the arrow points.
+  QImage image(600, 320, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  report::paintReverbChart(p, sc);
+  p.end();
+  const QColor arrow = image.pixelColor(QPoint(int(sc.xOf(0)), int(sc.Plot.top() - 12 * 0.35)));
+  EXPECT_GT(arrow.red(), 150);
+  EXPECT_LT(arrow.green(), 100);
+
+  // A time off the norm but within the cap is drawn where it is.
+  room.FAlpha[0] = 0.12;
+  room.Calculate();
+  const TReverbChartScene near = report::layoutReverbChart(report::reverbChartData(room), QRectF(0, 0, 600, 320), 12);
+  EXPECT_TRUE(near.OffScale.empty());
+  expectSceneMatchesCheck(room, near);
+}
+
 TEST(ReverbChart, PaintsTheCorridorWhereTheSceneSaysAndLeavesGapsEmpty)
 {
   TRoom room;
@@ -153,6 +195,55 @@ TEST_F(ChartWindows, CheckWindowShowsTheChartAfterACalculation)
   expectSceneMatchesCheck(room, form.Chart()->scene());
   if (const QString folder = qEnvironmentVariable("SONVELA_SCREENSHOTS"); !folder.isEmpty())
     form.grab().save(folder + "/check-window-chart.png");
+}
+
+TEST_F(ChartWindows, CheckWindowFitsTheScreenAndItsChartFollowsTheFields)
+{
+  TRoom room;
+  room.FHallType = 3;
+  room.FVolume = 1500;
+  room.FEnclosingArea = 1000;
+  room.FFloorArea = 150;
+  room.FLength = 15;
+  room.FAlpha = {0.2, 0.22, 0.25, 0.26, 0.3, 0.3};
+  TGabaritCalcForm form(room, [] { return true; });
+  form.Frame()->FillFields();
+  const TCheckReportRunner saved = checkReportRunner();
+  checkReportRunner() = [](QWidget*, TRoom&) {};
+  form.show();
+  form.Frame()->BtnCalc->click();
+  // However tall the chart makes it, the window and its "Закрыть" stay on the screen.
+  const QRect screen = form.screen()->availableGeometry();
+  EXPECT_LE(form.height(), screen.height());
+  EXPECT_LE(form.width(), screen.width());
+  EXPECT_TRUE(screen.contains(form.frameGeometry())) << "on the screen, not past its edge";
+  QPushButton* close = nullptr;
+  for (QPushButton* b : form.findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("Закрыть")) close = b;
+  ASSERT_TRUE(close);
+  EXPECT_TRUE(form.rect().contains(QRect(close->mapTo(&form, QPoint(0, 0)), close->size())));
+  // The window grew for the chart as far as the screen lets it.
+  EXPECT_GE(form.width(), std::min(screen.width() - 16, form.sizeHint().width()));
+  EXPECT_GE(form.sizeHint().width(), form.Frame()->width() + form.Chart()->minimumSizeHint().width());
+  const auto calculated = form.Chart()->data();
+  EXPECT_TRUE(calculated.Time[2]);
+
+  // Another α: the chart no longer shows the last run, it says why until the next one.
+  form.Frame()->AEdits[2]->setText(QStringLiteral("0,4"));
+  EXPECT_EQ(form.Chart()->data().Time, (std::array<std::optional<double>, 6>{}));
+  EXPECT_EQ(form.Chart()->data().Note,
+            QStringLiteral("Исходные данные изменены. График будет построен заново после «Выполнить расчет»."));
+  // Back to what was calculated: the run's chart again.
+  form.Frame()->AEdits[2]->setText(QStringLiteral("0,25"));
+  EXPECT_EQ(form.Chart()->data().Time, calculated.Time);
+  // The absorption window writing new averages makes it stale as well.
+  room.FAlpha[3] = 0.5;
+  form.Frame()->ShowCoefficients();
+  EXPECT_FALSE(form.Chart()->data().Note.isEmpty());
+  form.Frame()->BtnCalc->click();
+  checkReportRunner() = saved;
+  EXPECT_TRUE(form.Chart()->data().Note.isEmpty());
+  EXPECT_EQ(form.Chart()->data().Time, room.FReverbTime);
 }
 
 TEST_F(ChartWindows, AbsorptionResultsFollowTheEntries)

@@ -126,7 +126,7 @@ geometry_png)
   ;;
 geometry_refused)
   hall=$tests/cli/fixtures/sections.snv
-  for args in "" "$hall" "$hall --out $tmp/a.pdf --png $tmp/a.png" "$hall --out $tmp/a.pdf --scale 100" \
+  for args in "" "$hall" "$hall --out $tmp/a.pdf --png $tmp/a.png" \
               "$hall --png $tmp/a.png --scale 0" "$hall --png $tmp/a.png --scale x" "$hall --out $tmp/a.pdf --section 2" \
               "$hall --out $tmp/a.pdf --range -1" "$hall --out" "$hall --out $tmp/a.pdf --colour red" \
               "$hall --png $tmp/a.png --scale 1"; do
@@ -143,6 +143,37 @@ geometry_refused)
   [ $? -eq 1 ] || fail "an unwritable sheet must exit 1"
   has "$tmp/err" "Не удалось записать файл"
   ;;
+geometry_scale)
+  # The long section (30 m) at 1:200 in a 32 x 16 m region: --scale on the sheet is kept
+  # where the drawing fits the A4 map (269 x 121 mm), refused with the fitting scale named
+  # where it does not; a picture of a section without a scale takes its sheet's scale.
+  command -v pdftotext >/dev/null || fail "pdftotext (poppler-utils) is needed"
+  hall=$tests/cli/fixtures/sections.snv
+  for case in "300:0:1:300" "200:0:1:200" "100:2::200" "50:2::200"; do
+    IFS=: read -r asked rc_expected _ shown <<<"$case"
+    "$cli" geometry "$hall" --out "$tmp/s$asked.pdf" --scale "$asked" >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq "$rc_expected" ] || { cat "$tmp/err"; fail "--scale $asked: exit $rc, expected $rc_expected"; }
+    if [ "$rc_expected" -eq 0 ]; then
+      pdftotext "$tmp/s$asked.pdf" - | tr -d ' \n\f' | grep -qF "Масштаб1:$shown" || fail "--scale $asked: not printed at 1:$shown"
+    else
+      has "$tmp/err" "не помещается на лист в масштабе 1:$asked; подходящий масштаб 1:$shown"
+      [ -e "$tmp/s$asked.pdf" ] && fail "--scale $asked: a refused sheet was written"
+    fi
+  done
+  # The same project with the long section's scale cleared (its 4-byte field in the record).
+  python3 - "$hall" "$tmp/noscale.snv" <<'PY' || fail "cannot write the project without a scale"
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+# The long section's region width and height (32 x 16 m), then its scale 1:200.
+at = data.find(struct.pack('<iii', 32000, 16000, 200))
+assert at >= 0
+data[at + 8:at + 12] = struct.pack('<i', 0)
+open(sys.argv[2], 'wb').write(data)
+PY
+  "$cli" geometry "$tmp/noscale.snv" --png "$tmp/noscale.png" >/dev/null 2>"$tmp/err" || { cat "$tmp/err"; fail "a section without a scale: exit $?"; }
+  file "$tmp/noscale.png" | grep -q "PNG image data, 605 x 302" || { file "$tmp/noscale.png"; fail "not the sheet's 1:200"; }
+  ;;
 unreadable_files)
   printf '\xff\xff\xff\x7fabc' >"$tmp/bad.snv"
   printf 'garbage\n' >"$tmp/bad.dxf"
@@ -156,6 +187,41 @@ unreadable_files)
     grep -q 'Не удается' "$tmp/err" || { cat "$tmp/err"; fail "$args: no Russian message"; }
   done
   [ -e "$tmp/out.snv" ] && fail "resave of a bad file wrote the output"
+  ;;
+solve_apply)
+  # What solve promises is what check then says of the project --apply wrote, to the last
+  # digit in every band: materials alone or over an entry, and piece absorbers.
+  base="$tests/core/fixtures/base.dat"
+  example="$tests/../resources/examples/hall.snv"
+  n=0
+  for case in "$tests/core/fixtures/hall.snv|--material 9" "$tests/core/fixtures/hall.snv|--material 9 --covers 0" \
+              "$tests/core/fixtures/hall.snv|--absorber 3" "$example|--material 9" "$example|--material 9 --covers 1" \
+              "$example|--absorber 3"; do
+    project=${case%%|*} args=${case#*|}
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    "$cli" solve "$project" --base "$base" $args --apply "$tmp/applied$n.snv" >"$tmp/promise$n" 2>"$tmp/err" \
+      || { cat "$tmp/err"; fail "solve $args --apply: exit $?"; }
+    "$cli" check "$tmp/applied$n.snv" >"$tmp/check$n" || fail "check of the applied project $n: exit $?"
+    python3 - "$tmp/promise$n" "$tmp/check$n" <<'PY' || fail "solve $args: the check of the applied project differs"
+import json, sys
+promise = json.load(open(sys.argv[1]))
+check = json.load(open(sys.argv[2]))["results"]
+assert promise["Amount"] > 0, promise
+assert promise["ReverbTime"] == check["ReverbTime"], (promise["ReverbTime"], check["ReverbTime"])
+assert promise["ReverbOk"] == check["ReverbOk"], (promise["ReverbOk"], check["ReverbOk"])
+PY
+  done
+  # The averages are written as the check window holds them: three decimals.
+  "$cli" check "$tmp/applied1.snv" | python3 -c '
+import json, sys
+alpha = json.load(sys.stdin)["inputs"]["Alpha"]
+assert all(round(a, 3) == a for a in alpha), alpha' || fail "averages not written with three decimals"
+  # Nothing to add: refused, nothing written.
+  "$cli" solve "$tests/core/fixtures/hall.snv" --base "$base" --material 3 --covers 0 --apply "$tmp/none.snv" \
+    >/dev/null 2>"$tmp/err"
+  [ $? -eq 2 ] || fail "an amount of zero must be refused"
+  [ -e "$tmp/none.snv" ] && fail "a refused --apply wrote the project"
   ;;
 base_list)
   "$cli" base --base "$tests/core/fixtures/base.dat" >"$tmp/out" || fail "exit $?"

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/norm_curves.h"
+#include "core/numreaders.h"
 
 #include <gtest/gtest.h>
 
@@ -75,20 +76,13 @@ TEST_F(LiveHall, KnownAreaBringsTheHallToTheOptimum)
     EXPECT_TRUE(r.FReached);
     EXPECT_DOUBLE_EQ(r.FOptimalReverbTime, 0.85);
     ASSERT_TRUE(r.FReverbTime[2]);
-    EXPECT_NEAR(*r.FReverbTime[2], 0.85, c.surface ? 1e-6 : 1e-4);
+    // The promise uses the averages to three decimals, as the check will.
+    EXPECT_NEAR(*r.FReverbTime[2], 0.85, 0.005);
     ASSERT_TRUE(r.FDeviation);
-    EXPECT_LT(*r.FDeviation, 1e-4);
+    EXPECT_LT(*r.FDeviation, 0.005);
     EXPECT_EQ(room.FSurfaces->Count(), 1) << "solving changes nothing";
 
-    // Re-check: the entry added to the project and the check run on its averages give the
-    // same times and verdicts as the solver reported.
     applySolution(room, *m, choice, r.FAmount, freeEntryName(*room.FSurfaces, m->FName));
-    room.Calculate();
-    for (int b = 0; b < BandCount; ++b) {
-      ASSERT_TRUE(room.FReverbTime[b]);
-      EXPECT_NEAR(*room.FReverbTime[b], *r.FReverbTime[b], 1e-12);
-      EXPECT_EQ(room.FReverbOk[b], r.FReverbOk[b]);
-    }
     const TPovPoglot* added = room.FSurfaces->Items(1);
     EXPECT_EQ(added->FIsSurface, c.surface);
     EXPECT_EQ(added->Material(), m);
@@ -96,6 +90,62 @@ TEST_F(LiveHall, KnownAreaBringsTheHallToTheOptimum)
     EXPECT_FALSE(room.FSaved);
     room.FSurfaces->Delete(1);
     room.FSurfaces->Items(0)->FAmount = 1000;
+  }
+}
+
+// The averages through the check window: written into its edits with three decimals and
+// the user's separator, read back by its number reader.
+void throughTheCheckWindow(TRoom& room)
+{
+  for (double& a : room.FAlpha) {
+    const TNumberRead<double> read = parseFloat(formatFixed(a, 3, ','), "α", 0, 1e7, ',');
+    ASSERT_TRUE(read.Ok());
+    a = read.Value;
+  }
+}
+
+TEST_F(LiveHall, TheCheckAfterAddingSaysWhatTheSolverPromised)
+{
+  // Materials and absorbers that differ from band to band, alone and over the wall; the
+  // hall is partly covered already, so that every band has its own average.
+  auto ceiling = std::make_unique<TPovPoglot>();
+  ceiling->FName = "Потолок";
+  ceiling->FAmount = 237.3;
+  ceiling->FCoef = {0.31, 0.27, 0.12, 0.083, 0.07, 0.05};
+  room.FSurfaces->Add(std::move(ceiling));
+  room.FSurfaces->Items(0)->FAmount = 762.7;
+  struct Case { std::array<double, BandCount> coef; bool surface; int covers; };
+  const Case cases[] = {
+    {{0.4, 0.7, 0.75, 0.9, 0.85, 0.75}, true, -1},  // mineral wool under perforated sheet
+    {{0.4, 0.7, 0.75, 0.9, 0.85, 0.75}, true, 0},
+    {{0.15, 0.35, 0.62, 0.71, 0.66, 0.52}, true, 1},
+    {{0.08, 0.21, 0.44, 0.57, 0.6, 0.63}, true, -1},
+    {{0.214, 0.297, 0.446, 0.576, 0.706, 0.65}, false, -1},  // a listener in a coat, m² per piece
+    {{0.6, 0.9, 1.3, 1.5, 1.6, 1.6}, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.coef[0] << (c.surface ? " m², covers " : " pieces, covers ") << c.covers);
+    TRoom project;
+    project.FHallType = room.FHallType;
+    project.FVolume = room.FVolume;
+    project.FEnclosingArea = room.FEnclosingArea;
+    project.FSeats = room.FSeats;
+    for (int i = 0; i < room.FSurfaces->Count(); ++i)
+      project.FSurfaces->Add(std::make_unique<TPovPoglot>(*room.FSurfaces->Items(i)));
+    TMaterial* m = material(c.surface, 0);
+    m->FCoef = c.coef;
+    const TSolverChoice choice = choiceOf(m, c.surface, c.covers);
+    const TSolverResult r = solveAbsorber(project, choice);
+    ASSERT_GT(r.FAmount, 0);
+
+    applySolution(project, *m, choice, r.FAmount, freeEntryName(*project.FSurfaces, m->FName));
+    throughTheCheckWindow(project);
+    project.Calculate();
+    for (int b = 0; b < BandCount; ++b) {
+      ASSERT_TRUE(project.FReverbTime[b] && r.FReverbTime[b]) << b;
+      EXPECT_EQ(*project.FReverbTime[b], *r.FReverbTime[b]) << "band " << b;
+      EXPECT_EQ(project.FReverbOk[b], r.FReverbOk[b]) << "band " << b;
+    }
   }
 }
 

@@ -108,28 +108,29 @@ TEST_F(MarkerPaintTest, NormalLookFlagAndPaths)
   ASSERT_EQ(ops.size(), 9u + 3u + 3u);
 
   // (10000, 5000) is pixel (1000, 500); the label "25,00" is 30 x 13 pixels.
-  int k = 0;
+  auto expectOp = [&](const TRecordedOp& op, const char* kind, std::vector<TPoint> points, TColor pen) {
+    EXPECT_EQ(op.Kind, kind);
+    EXPECT_EQ(op.Points, points);
+    EXPECT_EQ(op.Pen, (TPen{pen, TPenStyle::Solid, 1, TPenMode::Copy}));
+  };
+  // First the paths: source (pixel (0, 1000)) to the point, to the reflection (500, 150), back.
+  expectOp(ops[0], "Line", {{0, 1000}, {1000, 500}}, clGreen);
+  expectOp(ops[1], "Line", {{1000, 500}, {500, 150}}, clGreen);
+  expectOp(ops[2], "Line", {{500, 150}, {0, 1000}}, clGreen);
+  // Then the flag over them.
+  int k = 3;
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx, ++k) {
       EXPECT_EQ(ops[k].Kind, "Pixel");
       EXPECT_EQ(ops[k].Points[0], (TPoint{1000 + dx, 500 + dy}));
       EXPECT_EQ(ops[k].PixelColor, clBlack);
     }
-  auto expectOp = [&](const TRecordedOp& op, const char* kind, std::vector<TPoint> points, TColor pen) {
-    EXPECT_EQ(op.Kind, kind);
-    EXPECT_EQ(op.Points, points);
-    EXPECT_EQ(op.Pen, (TPen{pen, TPenStyle::Solid, 1, TPenMode::Copy}));
-    EXPECT_EQ(op.Brush, (TBrush{clWhite, TBrushStyle::Solid}));
-  };
-  expectOp(ops[9], "Line", {{1000, 500}, {1000, 473}}, clBlack);
-  expectOp(ops[10], "Rectangle", {{1000, 473}, {1035, 490}}, clBlack);
-  expectOp(ops[11], "TextOut", {{1002, 474}}, clBlack);
-  EXPECT_EQ(ops[11].Text, "25,00");
-  EXPECT_EQ(ops[11].Font.Color, clBlack);
-  // Source (pixel (0, 1000)) to the point, to the reflection (500, 150), back to the source.
-  expectOp(ops[12], "Line", {{0, 1000}, {1000, 500}}, clGreen);
-  expectOp(ops[13], "Line", {{1000, 500}, {500, 150}}, clGreen);
-  expectOp(ops[14], "Line", {{500, 150}, {0, 1000}}, clGreen);
+  for (int i : {12, 13, 14}) EXPECT_EQ(ops[i].Brush, (TBrush{clWhite, TBrushStyle::Solid}));
+  expectOp(ops[12], "Line", {{1000, 500}, {1000, 473}}, clBlack);
+  expectOp(ops[13], "Rectangle", {{1000, 473}, {1035, 490}}, clBlack);
+  expectOp(ops[14], "TextOut", {{1002, 474}}, clBlack);
+  EXPECT_EQ(ops[14].Text, "25,00");
+  EXPECT_EQ(ops[14].Font.Color, clBlack);
   EXPECT_EQ(View.Recorder.Font.Color, clBlack);
 }
 
@@ -180,11 +181,66 @@ TEST_F(MarkerPaintTest, HighlightedLookIsRedAndKeepsTheLastUpdate)
   EXPECT_EQ(text[0].Font.Color, clRed);
   EXPECT_EQ(text[0].Pen, (TPen{clRed, TPenStyle::Solid, 1, TPenMode::Copy}));
   for (const auto& px : View.Recorder.OfKind("Pixel")) EXPECT_EQ(px.PixelColor, clRed);
-  // The paths keep the colour of the last update.
+  // The flag alone: paths drawn again would cover the results along the seat line.
   const auto lines = View.Recorder.OfKind("Line");
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[1].Pen.Color, clYellow);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Pen.Color, clRed);
   EXPECT_EQ(View.Recorder.Font.Color, clBlack);
+}
+
+TEST_F(MarkerPaintTest, OverlappingLabelsAreLiftedOnLongerStaffs)
+{
+  // Three markers on points 7, 8 and 30 (pixels 70, 80 and 300 of row 500): the 35-pixel
+  // labels of the first two would overlap; the third keeps its place.
+  Line->FCalculated = true;
+  for (std::size_t i = 0; i < Line->FPoints.size(); ++i) {
+    TSpectatorPoint& p = Line->FPoints[i];
+    p.Pos = {float(i * 100), 5000.f};
+    p.DirectVisible = true;
+    p.Found = true;
+    p.Delay = 25;
+  }
+  TMarker* a = Marker(7);
+  TMarker* b = Marker(8);
+  Marker(30);
+  Section.FMarkers.DrawFlags(View);
+  EXPECT_EQ(Section.FMarkers.LabelLifts(View), (std::vector<int>{0, 20, 0}));
+  const auto boxes = View.Recorder.OfKind("Rectangle");
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].Points, (std::vector<TPoint>{{70, 473}, {105, 490}}));
+  // The second label stands 2 pixels clear above the first, on a staff from its seat.
+  EXPECT_EQ(boxes[1].Points, (std::vector<TPoint>{{80, 453}, {115, 470}}));
+  EXPECT_EQ(boxes[2].Points, (std::vector<TPoint>{{300, 473}, {335, 490}}));
+  const auto staffs = View.Recorder.OfKind("Line");
+  ASSERT_EQ(staffs.size(), 3u);
+  EXPECT_EQ(staffs[1].Points, (std::vector<TPoint>{{80, 500}, {80, 453}}));
+  // The flag's rectangle (what the editor repaints around a highlight) takes the lift in.
+  EXPECT_EQ(a->FlagRect(View).Top, 500 - 15 - 13);
+  EXPECT_EQ(b->FlagRect(View).Top, 500 - 15 - 13 - 20);
+  View.Recorder.Ops.clear();
+  b->DrawSelected(View);
+  EXPECT_EQ(View.Recorder.OfKind("Rectangle").at(0).Points, boxes[1].Points);
+}
+
+TEST_F(MarkerPaintTest, ResultsArePaintedOverTheSoundPathsAndUnderTheFlags)
+{
+  Build.Wall({{-10000, 15000}, {40000, 15000}});
+  Section.FElements.CalcReflections();
+  Marker(100);
+  PaintResultsAndMarkers(Section, View);
+  // The order of the colours: the green paths, the line's results, then the black flag.
+  const auto& ops = View.Recorder.Ops;
+  std::size_t lastPath = 0, firstField = ops.size(), lastField = 0, firstFlag = ops.size();
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const bool flag = ops[i].Kind != "Line" || ops[i].Pen.Color == clBlack;  // the staff is black
+    const bool thick = ops[i].Pen.Width > 1;
+    if (flag) firstFlag = std::min(firstFlag, i);
+    else if (thick) firstField = std::min(firstField, i), lastField = i;
+    else lastPath = std::max(lastPath, i);
+  }
+  ASSERT_LT(firstField, ops.size());
+  EXPECT_LT(lastPath, firstField);
+  EXPECT_LT(lastField, firstFlag);
 }
 
 TEST_F(MarkerPaintTest, MarkersFollowTheirPointAfterTheLineMoves)

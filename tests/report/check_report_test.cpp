@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTemporaryDir>
+#include <QPrintPreviewWidget>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -224,10 +226,12 @@ TEST(CheckReport, TheReverberationLinesAndTheConclusion)
   const QString tol = QStringLiteral(" (%1;%2)").arg(QString::fromStdString(v.at("PorogMin10")),
                                                      QString::fromStdString(v.at("PorogMax10")));
   const auto var = [&](const char* n) { return QString::fromStdString(v.at(n)); };
-  // The 125 Hz line shows no tolerance range; the others do.
-  EXPECT_TRUE(hasText(p, QStringLiteral("T125 = %1c. %2\nT250 = %3c. %4%5\nT500 = %6c. %7%5\nT1000 = %8c. %9%5")
-                             .arg(var("T0"), var("T0Str"), var("T1"), var("T1Str"), tol, var("T2"), var("T2Str"),
-                                  var("T3"), var("T3Str"))));
+  // Every line shows its tolerance range: 125 Hz may exceed T_опт by 20 %, the others by 10 %.
+  const QString tol125 = QStringLiteral(" (%1;%2)").arg(var("PorogMin10"), var("PorogMax20"));
+  EXPECT_TRUE(hasText(p, QStringLiteral("T125 = %1c. %2%3\nT250 = %4c. %5%6\nT500 = %7c. %8%6\nT1000 = %9c. %10%6")
+                             .arg(var("T0"), var("T0Str"), tol125, var("T1"), var("T1Str"), tol, var("T2"), var("T2Str"),
+                                  var("T3"))
+                             .arg(var("T3Str"))));
   EXPECT_TRUE(hasText(p, QStringLiteral("%1\n%2\n%3\n").arg(var("Res132"), var("Res133a"), var("Res133"))));
   EXPECT_TRUE(hasText(p, var("Kn") + QStringLiteral("  ") + var("Knstr")));
 }
@@ -320,6 +324,71 @@ TEST(CheckReportPreview, RunsFromTheModuleSavesAsPdfAndFollowsThePaper)
   EXPECT_EQ(module.ReportBuilder, nullptr);
   EXPECT_EQ(module.FRoom, nullptr);
   EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(CheckReportPreview, FindMarksEveryPlaceInThePreviewAndGoesToTheNext)
+{
+  auto room = makeHall(3, 2);
+  for (int i = 0; i < 40; ++i)  // rows enough for a second page
+    sonvela::testing::addEntry(*room, "Поверхность " + std::to_string(i + 1), "Материал", true, 10, {});
+  room->Calculate();
+  TReportModule module;
+  module.FRoom = room.get();
+  module.FDecimalSeparator = ",";
+  bool shown = false;
+  TReportPreview::Exec = [&](TReportPreview& preview) {
+    shown = true;
+    const TPreparedReport& pages = preview.pages();
+    ASSERT_GT(pages.pageCount(), 1);
+    auto* view = preview.findChild<QPrintPreviewWidget*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(preview.findEdit());
+    // Marked places are yellow in the preview.
+    preview.resize(900, 1200);
+    preview.show();
+    const auto yellow = [&] {
+      view->fitInView();
+      const QImage image = view->grab().toImage();
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          n += c.red() > 230 && c.green() > 170 && c.blue() < 190;
+        }
+      return n;
+    };
+
+    // Case is ignored; the conclusion is on the last page, which is shown.
+    EXPECT_EQ(preview.find(QStringLiteral("заключение:")), 1);
+    EXPECT_EQ(preview.hits().front().Page, pages.pageCount() - 1);
+    EXPECT_EQ(view->currentPage(), pages.pageCount());
+    const int marked = yellow();
+
+    // Every memo that holds the text, in printing order; again goes on to the next, and
+    // from the last back to the first.
+    const int n = preview.find(QStringLiteral("Соответствует допустимым пределам"));
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(preview.currentHit(), 0);
+    for (int i = 1; i < n; ++i) {
+      preview.find(QStringLiteral("Соответствует допустимым пределам"));
+      EXPECT_EQ(preview.currentHit(), i);
+      EXPECT_LE(preview.hits()[std::size_t(i - 1)].Page, preview.hits()[std::size_t(i)].Page);
+    }
+    preview.find(QStringLiteral("Соответствует допустимым пределам"));
+    EXPECT_EQ(preview.currentHit(), 0);
+
+    // Nothing found: the same page without marks.
+    EXPECT_EQ(preview.find(QStringLiteral("нет такого текста")), 0);
+    view->setCurrentPage(pages.pageCount());
+    EXPECT_GT(marked, yellow() + 50);
+    // Paper and PDF never carry the marks.
+    preview.find(QStringLiteral("заключение:"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(preview.savePdf(dir.filePath(QStringLiteral("r.pdf"))));
+  };
+  module.RunCheckReport(nullptr);
+  EXPECT_TRUE(shown);
+  TReportPreview::Exec = [](TReportPreview& preview) { preview.exec(); };
 }
 
 TEST(CheckReportPreview, AnErrorEndsTheRunAndLeavesNeitherBuilderNorProjectBehind)

@@ -2,12 +2,14 @@
 // map box, the printed scale and colours, and the preview run.
 #include "core/errors.h"
 #include "core/project.h"
+#include "graphic/geometry.h"
 #include "graphic/reflections.h"
 #include "qt_print.h"
 #include "report/check_report.h"
 #include "report/geometry_report.h"
 #include "report/preview.h"
 #include "section_fixture.h"
+#include "view/qt_canvas.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -105,7 +108,7 @@ TEST(GeometrySheet, OrientationFollowsTheRegionAndEveryTextIsOnTheSheet)
                           "ЗПЗ - зона прямого действия звука, НО - нет отражений, ОПЗ - отсутствие прямого звука "
                           "(между источником и зрительским местом находится преграда)",
                           "Изм.", "К.уч.", "Лист", "Nдок", "Подпись", "Дата", "Взам. инв. N", "Подп. и дата",
-                          "Инв. N подл.", "Зал", "1"})
+                          "Инв. N подл.", "Зал\nРазрез 1", "1"})
       EXPECT_TRUE(has(texts, QString::fromUtf8(t))) << t;
     EXPECT_TRUE(has(texts, c.Portrait ? PortraitFuchsia : LandscapeFuchsia));
     EXPECT_FALSE(has(texts, c.Portrait ? LandscapeFuchsia : PortraitFuchsia));
@@ -156,12 +159,70 @@ TEST(GeometrySheet, VariablesOfTheSheet)
   }
 }
 
-TEST(GeometrySheet, SectionWithoutScaleFitsTheMap)
+TEST(GeometrySheet, DrawingTakesItsSectionsScaleOrTheFinestThatFits)
 {
-  TSheetFixture f(40, 10);
-  f.Section.FParametrs.FScale = 0;
-  // 40 m wide: at 1:100 it would need 400 mm, the landscape map has 269 mm.
-  EXPECT_TRUE(has(f.Prepare().pageTexts(0), QStringLiteral("Масштаб 1:200")));
+  // The landscape map box is 269 x 121 mm. A wall of the given length, level or upright, in
+  // a 40 x 10 m region; the section's own scale (0: none).
+  struct TCase {
+    std::int32_t Length;
+    bool Upright;
+    std::int32_t Own, Printed;
+  };
+  const TCase cases[] = {
+      {20000, false, 100, 100},  // 200 mm: fits at its own scale
+      {20000, false, 200, 200},  // a coarser own scale stays, though a finer one would fit
+      {30000, false, 100, 200},  // 300 mm at 1:100: the next table scale that fits
+      {30000, false, 50, 200},   // 600 and 300 mm do not fit, 150 mm does
+      {15000, true, 100, 200},   // 150 mm high at 1:100: the height decides
+      {20000, false, 0, 100},    // no scale: the finest that fits
+      {1000, false, 0, 50},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Length << (c.Upright ? " upright at 1:" : " at 1:") << c.Own);
+    TRoom room;
+    TConstruction section;
+    section.FName = "Разрез";
+    TSectionBuilder(section).Wall({{0, 0}, c.Upright ? TPoint{0, c.Length} : TPoint{c.Length, 0}});
+    section.FParametrs.SetRegionSize(40000, 10000);
+    section.FParametrs.FScale = c.Own;
+    TReportModule module;
+    module.FRoom = &room;
+    const TPreparedReport p = module.PrepareGeometryReport(section, sectionMap(section, ","));
+    EXPECT_TRUE(has(p.pageTexts(0), QStringLiteral("Масштаб 1:%1").arg(c.Printed)));
+    const TDrawingFit fit = sheetFit(section, mapBox(p).size());
+    EXPECT_EQ(fit.Scale, c.Printed);
+    EXPECT_TRUE(fit.Fits);
+    // The preview says it once when the section's own scale could not be kept.
+    const QString notice = c.Own > 0 && c.Own != c.Printed
+                               ? QStringLiteral("Чертеж разреза не помещается на лист в масштабе 1:%1 и показан в масштабе 1:%2")
+                                     .arg(c.Own)
+                                     .arg(c.Printed)
+                               : QString();
+    EXPECT_EQ(p.notice(), notice);
+    EXPECT_EQ(section.FParametrs.FScale, c.Own);  // the section keeps its scale
+  }
+}
+
+TEST(GeometrySheet, TheSectionTheEditorShowsAtOneToFiftyPrintsWhole)
+{
+  // The long hall section is 30 m long: at the editor's 1:50 it would need 600 mm.
+  auto room = sonvela::testing::makeSectionHall();
+  TConstruction& section = *dynamic_cast<TConstructionList&>(*room->FSections)[0];
+  TCurrentConstructionGuard current(&section);
+  section.FElements.CalcReflections();
+  section.FParametrs.SetScale(50);
+  TReportModule module;
+  module.FRoom = room.get();
+  bool shown = false;
+  TReportPreview::Exec = [&](TReportPreview& preview) {
+    shown = true;
+    EXPECT_EQ(preview.notice(),
+              QStringLiteral("Чертеж разреза не помещается на лист в масштабе 1:50 и показан в масштабе 1:200"));
+    EXPECT_TRUE(has(preview.pages().pageTexts(0), QStringLiteral("Масштаб 1:200")));
+  };
+  module.RunGeometryReport(nullptr, section, sectionMap(section, ","));
+  EXPECT_TRUE(shown);
+  TReportPreview::Exec = [](TReportPreview& preview) { preview.exec(); };
 }
 
 TEST(GeometrySheet, PageScriptGivesTheMapItsBoxOnAnyPaper)
@@ -212,9 +273,9 @@ TEST(GeometrySheet, PageScriptGivesTheMapItsBoxOnAnyPaper)
   }
 }
 
-TEST(GeometrySheet, OneMetreAtOneToHundredIsTenMillimetresOnPaper)
+TEST(GeometrySheet, OneMetreAtOneToHundredIsTenMillimetresOnPaperAndTheDrawingIsCentred)
 {
-  // Two walls 1 m apart, upright; the region's top-left corner is 1.5 m left of the first.
+  // Two walls 1 m apart, upright, in a corner of a much larger region.
   TRoom room;
   TConstruction section;
   TSectionBuilder b(section);
@@ -231,9 +292,11 @@ TEST(GeometrySheet, OneMetreAtOneToHundredIsTenMillimetresOnPaper)
   const QImage image = render(p, PxPerMm);
   const QRectF map = mapBox(p);
   const double mmPerUnit = 25.4 / UnitsPerInch;
-  const int row = static_cast<int>((map.top() * mmPerUnit + 15) * PxPerMm);  // halfway up the walls
+  const QPointF centre = map.center() * mmPerUnit * PxPerMm;
+  // Along the map's middle row: the two walls, their middle on the map's middle.
   std::vector<double> centres;
   int runStart = -1;
+  const int row = static_cast<int>(centre.y());
   for (int x = static_cast<int>(map.left() * mmPerUnit * PxPerMm); x < map.right() * mmPerUnit * PxPerMm; ++x) {
     const bool dark = qGray(image.pixel(x, row)) < 128;
     if (dark && runStart < 0) runStart = x;
@@ -243,9 +306,77 @@ TEST(GeometrySheet, OneMetreAtOneToHundredIsTenMillimetresOnPaper)
     }
   }
   ASSERT_EQ(centres.size(), 2u);
-  const double mapLeftPx = map.left() * mmPerUnit * PxPerMm;
-  EXPECT_NEAR((centres[0] - mapLeftPx) / PxPerMm, 15.0, 0.1);
   EXPECT_NEAR((centres[1] - centres[0]) / PxPerMm, 10.0, 0.1);
+  EXPECT_NEAR((centres[0] + centres[1]) / 2, centre.x(), 0.1 * PxPerMm);
+  // Up the first wall: 20 mm of it, its middle on the map's middle.
+  int top = -1, bottom = -1;
+  const int column = static_cast<int>(std::lround(centres[0]));
+  for (int y = static_cast<int>(map.top() * mmPerUnit * PxPerMm); y < map.bottom() * mmPerUnit * PxPerMm; ++y)
+    if (qGray(image.pixel(column, y)) < 128) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  EXPECT_NEAR((bottom - top) / PxPerMm, 20.0, 0.6);  // the pen's ends take a little more
+  EXPECT_NEAR((top + bottom) / 2.0, centre.y(), 0.2 * PxPerMm);
+}
+
+TEST(GeometrySheet, ResultsAreDrawnOverTheMarkersSoundPaths)
+{
+  // The source level with a line of seats, a ceiling above: the direct path to a marker runs
+  // along the seat line from its first seat to the marker.
+  auto room = std::make_unique<TRoom>();
+  TConstruction section;
+  TSectionBuilder b(section);
+  b.Wall({{-2000, 9000}, {40000, 9000}});
+  TSpectatorLine* seats = b.Spectators({4000, 1000}, {38000, 1000});
+  b.Source({0, 1000}, 6000);
+  section.FParametrs.SetRegionSize(44000, 12000);
+  section.FParametrs.SetScale(200);
+  TCurrentConstructionGuard current(&section);
+  section.FElements.CalcReflections();
+  ASSERT_TRUE(seats->FCalculated);
+  const std::int32_t marked = 190;
+  auto* m = new TMarker;
+  m->FLine = seats;
+  m->FIndex = marked;
+  section.FMarkers.Add(m);
+  m->Update();
+
+  TReportModule module;
+  module.FRoom = room.get();
+  const TPreparedReport p = module.PrepareGeometryReport(section, sectionMap(section, ","));
+  constexpr double PxPerMm = 8;
+  const QImage image = render(p, PxPerMm);
+  // Where the map put the section: the same fit and mapping as its drawing.
+  const QRectF map = mapBox(p);
+  const TDrawingFit fit = sheetFit(section, map.size(), ",");
+  TQtCanvas metrics(nullptr, MapPixelsPerInch);
+  TPrintView view(section, metrics, MapPixelsPerInch, fit.Scale, ",");
+  view.SetOrigin(fit.Origin);
+  const double pagePx = PxPerMm * 25.4 / MapPixelsPerInch;  // image pixels per canvas pixel
+  const auto toImage = [&](TRealPoint r) {
+    const TPoint c = view.PointToPixel(RealToPoint(r));
+    return QPoint(int(std::lround(map.left() * PxPerMm * 25.4 / UnitsPerInch + c.X * pagePx)),
+                  int(std::lround(map.top() * PxPerMm * 25.4 / UnitsPerInch + c.Y * pagePx)));
+  };
+  // Halfway between each seat and the next, up to a little before the marker: the seat's
+  // colour, whatever the marker's is.
+  int differing = 0;
+  const TColor markerColour = m->FColor;
+  const auto colourOf = [&](std::int32_t i) { return FieldClassColor(ClassifyFieldPointByDelay(seats->FPoints[std::size_t(i)])); };
+  for (std::int32_t i = 1; i < marked - 8; ++i) {
+    const TSpectatorPoint& a = seats->FPoints[std::size_t(i)];
+    const TSpectatorPoint& z = seats->FPoints[std::size_t(i + 1)];
+    const QPoint at = toImage({(a.Pos.X + z.Pos.X) / 2, a.Pos.Y});
+    const TColor c = colourOf(i);
+    // The segments are shorter than the line is thick: where the colour changes, the ends of
+    // the neighbours meet and blend.
+    if (colourOf(i - 1) != c || colourOf(i + 1) != c) continue;
+    if (c != markerColour) ++differing;
+    EXPECT_EQ(image.pixel(at) | 0xFF000000, qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)))
+        << "seat " << i;
+  }
+  EXPECT_GT(differing, 20);  // the path's colour would show there
 }
 
 TEST(GeometrySheet, MapShowsTheResultsInTheirColours)
