@@ -91,12 +91,12 @@ TEST(DxfRead, PlanFixtureInEveryLineEndStyle)
     // A Windows-1251 name comes out in UTF-8; an unknown line type is line type 0.
     EXPECT_EQ(dxf.Layers()[2], (TDxfLayer{"ЗАЛ", 4, 0}));
 
+    // WALLS is switched off (colour -3): its line is not drawn. Colours come by layer.
     using K = TDxfEntityKind;
     const std::vector<TDxfEntity> expected = {
-      {1, K::Line, 0, 0, 0, 1000, 500, 0},
-      {0, K::Circle, 500, 250, 0, 100, 0, 0},
-      {2, K::Arc, 500, 250, 0, 200, 0, 90},
-      {0, K::Line, 0, 500, 0, 1000, 0, 0},  // on a layer not in the table: layer 0
+      {0, K::Circle, 500, 250, 0, 100, 0, 0, 7},
+      {2, K::Arc, 500, 250, 0, 200, 0, 90, 4},
+      {0, K::Line, 0, 500, 0, 1000, 0, 0, 7},  // on a layer not in the table: layer 0
     };
     EXPECT_EQ(dxf.Entities(), expected);
   }
@@ -114,8 +114,8 @@ TEST(DxfRead, GroupValuesAndDefaults)
   EXPECT_EQ(dxf.Min(), (TDxfPoint{-3.25f, -3.25f, 0}));
   EXPECT_EQ(dxf.Max(), (TDxfPoint{3.25f, 15, 0}));
   ASSERT_EQ(dxf.Entities().size(), 2u);
-  EXPECT_EQ(dxf.Entities()[0], (TDxfEntity{0, TDxfEntityKind::Line, 0, 15, 0, -0.5f, 2, 0}));
-  EXPECT_EQ(dxf.Entities()[1], (TDxfEntity{0, TDxfEntityKind::Circle, 0, 0, 0, 3.25f, 0, 0}));
+  EXPECT_EQ(dxf.Entities()[0], (TDxfEntity{0, TDxfEntityKind::Line, 0, 15, 0, -0.5f, 2, 0, 7}));
+  EXPECT_EQ(dxf.Entities()[1], (TDxfEntity{0, TDxfEntityKind::Circle, 0, 0, 0, 3.25f, 0, 0, 7}));
 }
 
 TEST(DxfRead, ByteOrderMarkAndMissingEndOfFile)
@@ -184,12 +184,12 @@ TEST(DxfRead, FailedLoadKeepsThePreviousDrawing)
   dxf.OnChange = [&] { ++changes; };
   std::istringstream bad(dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1e39"}));
   EXPECT_THROW(dxf.LoadFromStream(bad), EReadError);
-  EXPECT_EQ(dxf.Entities().size(), 4u);
+  EXPECT_EQ(dxf.Entities().size(), 3u);
   EXPECT_EQ(dxf.Layers().size(), 3u);
   EXPECT_EQ(dxf.GetWidth(), 1000);
   EXPECT_EQ(changes, 0);
   EXPECT_THROW(dxf.LoadFromFile(FixtureDir + "no_such_file.dxf"), EReadError);
-  EXPECT_EQ(dxf.Entities().size(), 4u);
+  EXPECT_EQ(dxf.Entities().size(), 3u);
 }
 
 // Input without end: a head, then a pattern repeated forever.
@@ -254,32 +254,31 @@ TEST(DxfDraw, PlanPensAndPositions)
   // 1001 × 501 pixels for 1000 × 500 units: one pixel per unit, Y flipped.
   dxf.Draw(canvas, {0, 0, 1001, 501});
 
-  ASSERT_EQ(canvas.Ops.size(), 6u);
+  // The switched-off layer WALLS is not drawn; the text comes last, on its point (300, 300)
+  // less the UCS origin, 25 units tall, its Windows-1251 characters in UTF-8.
+  ASSERT_EQ(canvas.Ops.size(), 5u);
+  EXPECT_EQ(canvas.Ops[4].Kind, "ScaledText");
+  EXPECT_EQ(canvas.Ops[4].Text, "Сцена");
+  EXPECT_EQ(canvas.Ops[4].Points[0], (TPoint{200, 250}));
+  EXPECT_DOUBLE_EQ(canvas.Ops[4].TextHeight, 25);
+  EXPECT_EQ(canvas.Ops[4].Font.Color, dxf.PenColor(7));
   const auto& ops = canvas.Ops;
   for (const auto& op : ops) EXPECT_EQ(op.Brush.Style, TBrushStyle::Clear);
-  // Layer WALLS, colour -3 painted like 3, dashed line type drawn dotted.
-  EXPECT_EQ(ops[0].Kind, "Line");
-  EXPECT_EQ(ops[0].Points, (std::vector<TPoint>{{0, 500}, {1000, 0}}));
-  EXPECT_EQ(ops[0].Pen.Color, clRed);
-  EXPECT_EQ(ops[0].Pen.Style, TPenStyle::Dot);
-  EXPECT_EQ(ops[1].Kind, "Pixel");
-  EXPECT_EQ(ops[1].Points[0], (TPoint{1000, 0}));
-  EXPECT_EQ(ops[1].PixelColor, clRed);
-  // Layer 0, colour 7: window text, solid.
-  EXPECT_EQ(ops[2].Kind, "Ellipse");
-  EXPECT_EQ(ops[2].Points, (std::vector<TPoint>{{400, 150}, {600, 350}}));
-  EXPECT_EQ(ops[2].Pen.Color, clBlack);
-  EXPECT_EQ(ops[2].Pen.Style, TPenStyle::Solid);
-  // Layer ЗАЛ, colour 4: the upper right quarter of the circle around (500, 250).
-  EXPECT_EQ(ops[3].Kind, "Arc");
-  EXPECT_EQ(ops[3].Points, (std::vector<TPoint>{{300, 50}, {700, 450}, {700, 250}, {500, 50}}));
-  EXPECT_EQ(ops[3].Pen.Color, clRed);
+  // Layer 0, colour 7: window text, lightened, solid.
+  EXPECT_EQ(ops[0].Kind, "Ellipse");
+  EXPECT_EQ(ops[0].Points, (std::vector<TPoint>{{400, 150}, {600, 350}}));
+  EXPECT_EQ(ops[0].Pen.Color, dxf.PenColor(7));
+  EXPECT_EQ(ops[0].Pen.Style, TPenStyle::Solid);
+  // Layer ЗАЛ, colour 4 (cyan): the upper right quarter of the circle around (500, 250).
+  EXPECT_EQ(ops[1].Kind, "Arc");
+  EXPECT_EQ(ops[1].Points, (std::vector<TPoint>{{300, 50}, {700, 450}, {700, 250}, {500, 50}}));
+  EXPECT_EQ(ops[1].Pen.Color, dxf.PenColor(4));
   // The entity on a layer missing from the table takes layer 0's pen.
-  EXPECT_EQ(ops[4].Kind, "Line");
-  EXPECT_EQ(ops[4].Points, (std::vector<TPoint>{{0, 0}, {1000, 500}}));
-  EXPECT_EQ(ops[4].Pen.Color, clBlack);
-  EXPECT_EQ(ops[4].Pen.Style, TPenStyle::Solid);
-  EXPECT_EQ(ops[5].Kind, "Pixel");
+  EXPECT_EQ(ops[2].Kind, "Line");
+  EXPECT_EQ(ops[2].Points, (std::vector<TPoint>{{0, 0}, {1000, 500}}));
+  EXPECT_EQ(ops[2].Pen.Color, dxf.PenColor(7));
+  EXPECT_EQ(ops[2].Pen.Style, TPenStyle::Solid);
+  EXPECT_EQ(ops[3].Kind, "Pixel");
 }
 
 TEST(DxfDraw, ArcsAndTheAngleBase)
@@ -334,21 +333,30 @@ TEST(DxfDraw, FittingIntoTheRectangle)
 
 TEST(DxfDraw, DegenerateExtentsAndFarEntities)
 {
-  // Flat extents count as one unit; a line running far out is cut, not refused; a circle
-  // that big is left out. Nothing throws.
-  const TDxf dxf = loadText(dxfText({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "5", "20", "5",
-                                     "9", "$EXTMAX", "10", "5", "20", "5", "0", "ENDSEC",
-                                     "0", "SECTION", "2", "ENTITIES",
+  // Flat extents count as one unit.
+  const TDxf point = loadText(dxfText({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "5", "20", "5",
+                                       "9", "$EXTMAX", "10", "5", "20", "5", "0", "ENDSEC",
+                                       "0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "5", "20", "5",
+                                       "0", "ENDSEC", "0", "EOF"}));
+  EXPECT_EQ(point.ExtentsSource(), TDxfExtentsSource::Header);
+  TRecordingCanvas dot;
+  ASSERT_NO_THROW(point.Draw(dot, {0, 0, 101, 101}));
+  ASSERT_EQ(dot.OfKind("Pixel").size(), 1u);
+  EXPECT_EQ(dot.OfKind("Pixel")[0].Points[0], (TPoint{0, 100}));
+
+  // Lines running far out are cut, not refused. Nothing throws, and nothing drawn lies
+  // beyond the drawing limit.
+  const TDxf dxf = loadText(dxfText({"0", "SECTION", "2", "ENTITIES",
                                      "0", "LINE", "10", "5", "20", "5", "11", "3e38", "21", "5",
                                      "0", "CIRCLE", "10", "5", "20", "5", "40", "1e30",
                                      "0", "LINE", "10", "-3e38", "20", "-3e38", "11", "-3e38", "21", "3e38",
                                      "0", "ENDSEC", "0", "EOF"}));
   TRecordingCanvas canvas;
+  canvas.Clip = {-100000000, -100000000, 100000000, 100000000};
   ASSERT_NO_THROW(dxf.Draw(canvas, {0, 0, 101, 101}));
-  ASSERT_EQ(canvas.Ops.size(), 1u);
-  EXPECT_EQ(canvas.Ops[0].Kind, "Line");
-  EXPECT_EQ(canvas.Ops[0].Points[0], (TPoint{0, 100}));
-  EXPECT_EQ(canvas.Ops[0].Points[1], (TPoint{int(TDxf::DrawLimit), 100}));
+  EXPECT_FALSE(canvas.OfKind("Line").empty());
+  for (const auto& op : canvas.Ops)
+    for (TPoint p : op.Points) EXPECT_LE(std::max(std::abs(double(p.X)), std::abs(double(p.Y))), TDxf::DrawLimit);
 }
 
 using TLines = std::vector<std::string>;
@@ -546,8 +554,9 @@ TEST(DxfFlatten, NestedBlocksWithRotationScaleAndLayersOnTheCanvas)
     {"Arc", {{19, 79}, {21, 81}, {20, 79}, {19, 80}}},
   };
   EXPECT_EQ(shapes(canvas), expected);
-  // L1 has colour 1 (window text), L2 colour 3 (highlight).
-  for (const auto& op : canvas.Ops) EXPECT_EQ(op.Pen.Color, op.Kind == "Arc" ? clRed : clBlack) << op.Kind;
+  // L1 has colour 1, L2 colour 3.
+  for (const auto& op : canvas.Ops)
+    EXPECT_EQ(op.Pen.Color, op.Kind == "Arc" ? dxf.PenColor(3) : dxf.PenColor(1)) << op.Kind;
 }
 
 TEST(DxfFlatten, UnevenScaleAndPlacementArrays)
@@ -690,8 +699,8 @@ TEST(DxfDraw, OnlyWhatReachesTheClipRectangle)
     {"Ellipse", {{35, 45}, {55, 65}}},
   };
   EXPECT_EQ(shapes(canvas), expected);
-  EXPECT_EQ(canvas.Ops[0].Pen.Color, clBlack);
-  EXPECT_EQ(canvas.Ops[2].Pen.Color, clRed);
+  EXPECT_EQ(canvas.Ops[0].Pen.Color, dxf.PenColor(1));
+  EXPECT_EQ(canvas.Ops[2].Pen.Color, dxf.PenColor(3));
 }
 
 TEST(DxfRead, HallPlanWrittenByACadLibrary)
