@@ -831,5 +831,215 @@ TEST(DxfPicture, AssignSizeAndUnsupportedOperations)
   EXPECT_EQ(flat.GetWidth(), 30000);
 }
 
+// ---- drawings as CAD programs write them ----
+
+const TDxfText* findText(const TDxf& dxf, const std::string& text)
+{
+  for (const TDxfText& t : dxf.Texts())
+    if (dxf.TextOf(t) == text) return &t;
+  return nullptr;
+}
+
+const TDxfKindCount* kindCount(const TDxf& dxf, const std::string& name)
+{
+  for (const TDxfKindCount& k : dxf.KindCounts())
+    if (k.Name == name) return &k;
+  return nullptr;
+}
+
+TEST(DxfHall, MillimetreHallInBothVersions)
+{
+  struct TCase {
+    const char* File;
+    int Units;
+    double Metres;
+  };
+  // R12 has no $INSUNITS: such a drawing has no units.
+  for (const TCase& c : {TCase{"hall_mm_r2018.dxf", 4, 0.001}, TCase{"hall_mm_r12.dxf", -1, 0}}) {
+    SCOPED_TRACE(c.File);
+    TDxf dxf;
+    dxf.LoadFromFile(FixtureDir + c.File);
+    EXPECT_EQ(dxf.InsUnits(), c.Units);
+    EXPECT_DOUBLE_EQ(dxf.UnitMetres(), c.Metres);
+    EXPECT_FALSE(dxf.Truncated());
+    // The header's extents hold everything drawn.
+    EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Header);
+    EXPECT_EQ(dxf.Min(), (TDxfPoint{0, 0, 0}));
+    EXPECT_EQ(dxf.Max(), (TDxfPoint{30000, 14500, 0}));
+
+    // The lines on a switched-off and a frozen layer and in paper space run far outside the
+    // hall: none is drawn.
+    ASSERT_NE(kindCount(dxf, "LINE"), nullptr);
+    EXPECT_EQ(kindCount(dxf, "LINE")->Skipped, 3u);
+    for (const TDxfEntity& e : dxf.Entities()) {
+      const float reach = e.Kind == TDxfEntityKind::Line ? 0 : e.X2;
+      EXPECT_GE(std::min(e.X1, e.Kind == TDxfEntityKind::Line ? e.X2 : e.X1) - reach, -1);
+      EXPECT_LE(std::max(e.X1, e.Kind == TDxfEntityKind::Line ? e.X2 : e.X1) + reach, 30001);
+      EXPECT_GE(std::min(e.Y1, e.Kind == TDxfEntityKind::Line ? e.Y2 : e.Y1) - reach, -1);
+      EXPECT_LE(std::max(e.Y1, e.Kind == TDxfEntityKind::Line ? e.Y2 : e.Y1) + reach, 14501);
+    }
+
+    // Mirrored (extrusion 0, 0, -1): the circle written at (-3000, 6000) stands at
+    // (3000, 6000); the arc written around (-27000, 6000) from -90° to 90° is the left half
+    // of its circle around (27000, 6000).
+    const auto circle = std::find_if(dxf.Entities().begin(), dxf.Entities().end(),
+                                     [](const TDxfEntity& e) { return e.Kind == TDxfEntityKind::Circle; });
+    ASSERT_NE(circle, dxf.Entities().end());
+    EXPECT_FLOAT_EQ(circle->X1, 3000);
+    EXPECT_FLOAT_EQ(circle->Y1, 6000);
+    const auto arc = std::find_if(dxf.Entities().begin(), dxf.Entities().end(), [](const TDxfEntity& e) {
+      return e.Kind == TDxfEntityKind::Arc && std::fabs(e.X2 - 1500) < 1e-3;
+    });
+    ASSERT_NE(arc, dxf.Entities().end());
+    EXPECT_FLOAT_EQ(arc->X1, 27000);
+    EXPECT_NEAR(std::fmod(double(arc->Y2) + 360, 360), 90, 1e-3);
+    EXPECT_NEAR(std::fmod(double(arc->Z2) + 360, 360), 270, 1e-3);
+
+    // Room names keep their height, point, turn and alignment; the dimension shows its figure.
+    const TDxfText* hallName = findText(dxf, "Зал");
+    ASSERT_NE(hallName, nullptr);
+    EXPECT_FLOAT_EQ(hallName->X, 15000);
+    EXPECT_FLOAT_EQ(hallName->Y, 9000);
+    EXPECT_FLOAT_EQ(hallName->Height, 500);
+    EXPECT_EQ(hallName->HAlign, TTextHAlign::Center);
+    EXPECT_EQ(hallName->VAlign, TTextVAlign::Middle);
+    EXPECT_EQ(hallName->Color, 3);  // by layer TEXT
+    const TDxfText* stage = findText(dxf, "Сцена");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FLOAT_EQ(stage->Rotation, 90);
+    EXPECT_FLOAT_EQ(stage->X, 2000);
+    EXPECT_NE(findText(dxf, "28000"), nullptr);
+    EXPECT_EQ(kindCount(dxf, "DIMENSION")->Skipped, 0u);
+  }
+}
+
+TEST(DxfHall, KindsOfTheNewerVersion)
+{
+  TDxf dxf;
+  dxf.LoadFromFile(FixtureDir + "hall_mm_r2018.dxf");
+  for (const char* kind : {"ELLIPSE", "SPLINE", "SOLID", "HATCH", "POINT", "MTEXT", "INSERT"}) {
+    SCOPED_TRACE(kind);
+    const TDxfKindCount* k = kindCount(dxf, kind);
+    ASSERT_NE(k, nullptr);
+    EXPECT_GT(k->Count, 0u);
+    EXPECT_EQ(k->Skipped, 0u);
+  }
+  // MTEXT: one text per line, the first on the insertion point, top-left attached.
+  const TDxfText* first = findText(dxf, "Партер");
+  const TDxfText* second = findText(dxf, "ряды 1-10");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FLOAT_EQ(first->X, 20000);
+  EXPECT_FLOAT_EQ(first->Y, 12000);
+  EXPECT_EQ(first->VAlign, TTextVAlign::Top);
+  EXPECT_FLOAT_EQ(second->X, 20000);
+  EXPECT_FLOAT_EQ(second->Y, 12000 - 500);
+
+  // On the canvas: the texts where they stand, the ellipse, spline, solid and hatch as
+  // lines within the hall. One pixel per 100 mm.
+  TRecordingCanvas canvas;
+  dxf.Draw(canvas, {0, 0, 301, 146});
+  std::vector<std::string> texts;
+  for (const auto& op : canvas.OfKind("ScaledText")) texts.push_back(op.Text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Зал"), texts.end());
+  for (const auto& op : canvas.Ops)
+    for (TPoint p : op.Points) {
+      EXPECT_GE(p.X, -1);
+      EXPECT_LE(p.X, 301);
+    }
+}
+
+TEST(DxfHall, StaleHeaderExtentsGiveWayToTheEntities)
+{
+  TDxf dxf;
+  dxf.LoadFromFile(FixtureDir + "stale_extents.dxf");
+  EXPECT_EQ(dxf.InsUnits(), 6);
+  EXPECT_EQ(dxf.HeaderMax(), (TDxfPoint{1, 1, 0}));
+  EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Entities);
+  EXPECT_NEAR(dxf.Min().X, 0, 0.1);
+  EXPECT_NEAR(dxf.Max().X, 30, 0.1);
+  EXPECT_FLOAT_EQ(dxf.Max().Y, 14.5f);
+}
+
+TEST(DxfRead, PlainTexts)
+{
+  struct TCase {
+    const char* In;
+    bool MText;
+    const char* Out;
+  };
+  for (const TCase& c : {
+         TCase{"%%c100", false, "Ø100"}, TCase{"90%%d %%p5%%%", false, "90° ±5%"},
+         TCase{"\\U+0417\\U+0430\\U+043B", false, "Зал"}, TCase{"%%uunder%%u", false, "under"},
+         TCase{"a\\Pb", false, "a\\Pb"},
+         TCase{"{\\fArial|b1|i0|c204|p34;Зал}\\P\\H2.5x;ряд 1", true, "Зал\nряд 1"},
+         TCase{"\\A1;\\S1^2;\" \\{x\\}", true, "1/2\" {x}"}, TCase{"\\LП\\lа\\~б", true, "Па б"},
+       }) {
+    EXPECT_EQ(plainText(c.In, c.MText), c.Out) << c.In;
+  }
+}
+
+TEST(DxfRead, TruncatedAndBinaryFiles)
+{
+  // Cut short: what was read is kept and the drawing says so.
+  TDxf cut = loadText(dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1", "11", "2", "0", "LI"}));
+  EXPECT_TRUE(cut.Truncated());
+  EXPECT_EQ(cut.Entities().size(), 1u);
+  EXPECT_FALSE(loadText(drawing({}, {})).Truncated());
+  // A binary file is named as such.
+  EXPECT_EQ(loadError(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string(64, '\x01')), strings::DxfBinary);
+}
+
+// A block of items that draw nothing (placements of a block that does not exist), placed
+// columns x rows times: small on disk, endless to break up.
+std::string hostileArray(int items, int columns, int rows)
+{
+  TLines inner;
+  for (int i = 0; i < items; ++i) inner = join({inner, insert("NONE", "0", "0")});
+  const std::string c = std::to_string(columns), r = std::to_string(rows);
+  return layeredDrawing(block("B", "0", "0", inner),
+                        insert("B", "0", "0", {"70", c, "71", r, "44", "1", "45", "1"}));
+}
+
+TEST(DxfRead, WorkOfAReadingIsBounded)
+{
+  // 1000 items placed 2000 x 2000 times: four thousand million visits unbounded.
+  const std::string text = hostileArray(1000, 2000, 2000);
+  EXPECT_LT(text.size(), 40000u);
+  TDxf dxf;
+  std::istringstream in(text);
+  try {
+    dxf.LoadFromStream(in);
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.detail(), strings::DxfTooManyObjects);
+    EXPECT_NE(std::string(e.what()).find("слишком много объектов"), std::string::npos);
+  }
+  EXPECT_TRUE(dxf.GetEmpty());
+  // Within the budget the same construction reads.
+  const TDxf small = loadText(hostileArray(10, 20, 20));
+  EXPECT_GT(small.Work(), 4000u);
+  EXPECT_LE(small.Work(), TDxf::MaxWork);
+}
+
+TEST(DxfRead, ProgressAndCancel)
+{
+  TDxf dxf;
+  dxf.LoadFromFile(FixtureDir + "plan_lf.dxf");
+  const std::string text = hostileArray(100, 300, 300);
+  double last = -1;
+  int calls = 0;
+  std::istringstream in(text);
+  EXPECT_THROW(dxf.LoadFromStream(in, [&](double done) {
+    EXPECT_GE(done, last);
+    last = done;
+    return ++calls < 3;
+  }, text.size()), EDxfCancelled);
+  EXPECT_EQ(calls, 3);
+  // The drawing read before stays.
+  EXPECT_EQ(dxf.Entities().size(), 3u);
+  EXPECT_EQ(dxf.Layers().size(), 3u);
+}
+
 } // namespace
 } // namespace sonvela
