@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "graphic/geometry.h"
+#include "graphic/source_settings.h"
 #include "graphic/strings.h"
 #include "graphic/undo.h"
 #include "graphic/view_base.h"
@@ -584,6 +585,7 @@ void TConstructionList::WriteToStream(TBinaryWriter& w) const
 
 void useGraphicSections()
 {
+  registerSourceSettings();
   setSectionListFactory([]() -> std::unique_ptr<TSectionListBase> { return std::make_unique<TConstructionList>(); });
 }
 
