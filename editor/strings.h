@@ -96,6 +96,10 @@ inline constexpr const char* SubstrateFilter =
 inline constexpr const char* SubstrateUnits = "Единицы чертежа: %1 ($INSUNITS %2)";
 inline constexpr const char* SubstrateNoUnits =
     "Единицы чертежа не указаны: предложена десятая часть размеров чертежа";
+// An underlay kept with the project whose file cannot be read when the project opens. %1 is
+// the section, %2 the file, %3 the reason.
+inline constexpr const char* SubstrateMissing = "Подоснова раздела «%1» не показана: файл %2 не удалось прочитать (%3)";
+inline constexpr const char* SubstrateFileMissing = "файл не найден";
 // Reading a large drawing.
 inline constexpr const char* SubstrateReading = "Чтение чертежа...";
 // %1 is the file.

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "core/room.h"
 #include "editor/strings.h"
 #include "editor/tools/shell.h"
 #include "graphic/const_view.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -409,6 +411,62 @@ std::shared_ptr<TUnderlay> TSubstrateForm::TakeUnderlay()
   return u;
 }
 
+std::vector<std::string> LoadProjectUnderlays(TRoom& Room)
+{
+  std::vector<std::string> problems;
+  auto* sections = dynamic_cast<TConstructionList*>(Room.FSections.get());
+  if (sections == nullptr) return problems;
+  for (int i = 0; i < sections->Count(); ++i) {
+    TConstruction& section = *(*sections)[i];
+    if (!section.FUnderlay || section.FUnderlay->FLoaded) continue;
+    TUnderlay& u = *section.FUnderlay;
+    const std::filesystem::path path(std::u8string(u.FFileName.begin(), u.FFileName.end()));
+    const QString name = QString::fromStdString(u.FFileName);
+    QString reason;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      reason = u8(edstr::SubstrateFileMissing);
+    } else if (u.FIsDxf) {
+      try {
+        useSystemColors(u.FDxf);
+        u.FDxf.LoadFromFile(path);
+        u.FLoaded = true;
+      } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+      }
+    } else {
+      QImageReader reader(name);
+      reader.setAutoTransform(true);
+      const QSize size = reader.size();
+      const int depth = reader.imageFormat() == QImage::Format_Invalid
+                          ? 1
+                          : int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+      if (size.isValid() && (std::int64_t(size.width()) * size.height() > TSubstrate::MaxImagePixels ||
+                             PictureSizeAbsurd(size.width(), size.height(), depth, QFileInfo(name).size(),
+                                               reader.format()))) {
+        reason = u8(edstr::SubstratePictureAbsurd).arg(name).arg(size.width()).arg(size.height());
+      } else {
+        reader.setAllocationLimit(int(TSubstrate::MaxImagePixels * 4 / (1024 * 1024)) + 1);
+        const QImage picture = reader.read();
+        if (picture.isNull() || std::int64_t(picture.width()) * picture.height() > TSubstrate::MaxImagePixels) {
+          reason = reader.errorString();
+        } else {
+          u.FPicture.FSource = pixelBufferOf(picture);
+          u.FPicture.FRatio = 1000.0 / u.FPlacement.Scale;
+          u.FLoaded = true;
+        }
+      }
+    }
+    if (!u.FLoaded) {
+      problems.push_back(u8(edstr::SubstrateMissing)
+                           .arg(QString::fromStdString(section.FName), QDir::toNativeSeparators(name), reason)
+                           .toStdString());
+      section.FUnderlay = nullptr;
+    }
+  }
+  return problems;
+}
+
 bool ShowSubstrateDialog(TConstView& View, QWidget* Parent)
 {
   TSubstrateForm form(View, Parent);
@@ -422,6 +480,8 @@ bool ShowSubstrateDialog(TConstView& View, QWidget* Parent)
     underlay->FPicture.Rescale(p.FRegionWidth, p.FRegionHeight, View.FPixelWidth, View.FPixelHeight);
   }
   CurrentConstruction->FUnderlay = std::move(underlay);
+  // Kept with the project: it has changed.
+  ProjectChanged = true;
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include "graphic/underlay.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QImage>
@@ -17,6 +19,7 @@ class QScrollArea;
 namespace sonvela {
 
 class TConstView;
+class TRoom;
 
 // Opens a picture (.bmp, .png, .jpg, .jpeg, .tif, .tiff) or a DXF drawing and proposes its
 // real size: a picture fitted into the current section's region, a drawing from its extents
@@ -91,6 +94,11 @@ void FitToRegion(double w, double h, double Wu, double Hu, double& Width, double
 
 // The picture in 24 bits, red, green and blue, as the view paints it.
 TPixelBuffer pixelBufferOf(const QImage& Picture);
+
+// Reads the pictures and drawings of the underlays a project file kept (every section's that
+// is not read yet). An underlay whose file is missing or cannot be read is left out of the
+// project; the returned texts say which, once each, for the user.
+std::vector<std::string> LoadProjectUnderlays(TRoom& Room);
 
 // Runs the underlay dialog for View; true when it was closed with "OK", the choice then
 // being the current section's underlay, placed at the region's top-left corner.

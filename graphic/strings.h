@@ -43,6 +43,11 @@ inline constexpr const char* WhatElementNodes = "узлы элемента";
 inline constexpr const char* WhatSizes = "размеры";
 inline constexpr const char* WhatMarkers = "маркеры";
 inline constexpr const char* WhatSources = "источники звука";
+inline constexpr const char* WhatUnderlays = "подосновы";
+inline constexpr const char* ErrUnderlaySection = "Подоснова указана для несуществующего разреза: ";
+inline constexpr const char* ErrUnderlayKind = "Неизвестный вид подосновы: ";
+inline constexpr const char* ErrUnderlayPlacement = "Положение подосновы вне допустимых пределов";
+inline constexpr const char* ErrUnderlayPath = "Путь к файлу подосновы записан неверно";
 
 // Undo history.
 inline constexpr const char* ErrListIndex = "Индекс списка вне границ: ";

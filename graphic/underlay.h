@@ -4,7 +4,10 @@
 #include "graphic/dxf.h"
 #include "graphic/resample.h"
 
+#include "core/binary.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace sonvela {
@@ -32,6 +35,9 @@ public:
   // The picture; its rendering follows the view's scale at every paint.
   TSubstrate FPicture;
   TUnderlayPlacement FPlacement;
+  // False for an underlay read from a project file whose picture or drawing is still to be
+  // read from FFileName; it is not painted until then.
+  bool FLoaded = true;
 
   // The underlay's size in its own units: a drawing's extents, a picture's pixels.
   double SourceWidth() const;
@@ -51,5 +57,28 @@ public:
   void Paint(TCanvas& canvas, const TConstParametrs& p, const TSectionMapping& m, int PixelWidth,
              int PixelHeight);
 };
+
+class TConstructionList;
+
+// Record ExtraTagUnderlays of the project file's extras (core/project_extras.h): the
+// underlay of every section that has one, as the file it comes from and its placement.
+// Payload (integers signed 32-bit little-endian):
+//
+//   Int32 count; then count entries of
+//     Int32   index of the section in the project's section list
+//     Byte    0 picture, 1 DXF drawing
+//     Int32 n, n bytes   the file's path relative to the project's folder, UTF-8, "/" between
+//                        names (empty when the project had no file when it was written)
+//     Int32 n, n bytes   the file's absolute path, UTF-8
+//     Double  X, Double Y, Double Scale   the placement (model units; scale above 0)
+//
+// A project without underlays writes no record. A section appears at most once; anything
+// else refuses the whole record. Reading leaves the underlays unloaded (FLoaded false), with
+// FFileName the file found beside the project by the relative path, else the absolute path.
+void writeUnderlays(const TConstructionList& Sections, const std::filesystem::path& Project, TBinaryWriter& W);
+void readUnderlays(TConstructionList& Sections, const std::filesystem::path& Project, TBinaryReader& R);
+
+// Registers the record; useGraphicSections does it.
+void registerUnderlays();
 
 } // namespace sonvela

@@ -5,6 +5,8 @@
 
 #include "app/mainform.h"
 #include "core/numeric.h"
+#include "core/materials.h"
+#include "core/project.h"
 #include "core/room.h"
 #include "editor/mainform.h"
 #include "editor/start_editor.h"
@@ -406,6 +408,82 @@ TEST_F(SubstrateFormTest, ThePictureMatchesTheModelAtEveryScale)
     EXPECT_NEAR(canvas.OfKind("Pixels")[0].Points[0].X, corner.X, 1);
     EXPECT_NEAR(canvas.OfKind("Pixels")[0].Points[0].Y, corner.Y, 1);
   }
+}
+
+// Kept with the project: the file relative to the project and the placement, per section;
+// reopened in place; a file gone is said once and the project opens without it.
+TEST_F(SubstrateFormTest, UnderlaysAreKeptWithTheProject)
+{
+  useGraphicSections();
+  TMaterialBase base;
+  const QString drawing = File("hall.dxf", MillimetreDxf);
+  const QString picture = Picture("plan.png", 100, 50);
+  const std::filesystem::path project = std::filesystem::path(Dir.filePath("hall.snv").toStdString());
+
+  auto room = std::make_unique<TRoom>();
+  auto& sections = dynamic_cast<TConstructionList&>(*room->FSections);
+  TConstruction* plan = sections.AddSection("План");
+  sections.AddSection("Без подосновы");
+  TConstruction* cut = sections.AddSection("Разрез");
+  const std::vector<std::uint8_t> plain = saveProjectToBytes(*room);
+
+  auto dxf = std::make_shared<TUnderlay>();
+  dxf->FIsDxf = true;
+  dxf->FFileName = drawing.toStdString();
+  dxf->FPlacement = {-15000, -7250, 1};
+  plan->FUnderlay = dxf;
+  auto png = std::make_shared<TUnderlay>();
+  png->FFileName = picture.toStdString();
+  png->FPlacement = {100, 200, 40};
+  cut->FUnderlay = png;
+  saveProject(*room, project);
+
+  // Every section its own, in place, read from the files beside the project.
+  std::vector<std::string> warnings;
+  std::unique_ptr<TRoom> back = loadProject(project, base, &warnings);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(LoadProjectUnderlays(*back).empty());
+  auto& read = dynamic_cast<TConstructionList&>(*back->FSections);
+  ASSERT_TRUE(read[0]->FUnderlay);
+  EXPECT_FALSE(read[1]->FUnderlay);
+  ASSERT_TRUE(read[2]->FUnderlay);
+  EXPECT_TRUE(read[0]->FUnderlay->FIsDxf);
+  EXPECT_TRUE(read[0]->FUnderlay->FLoaded);
+  EXPECT_EQ(read[0]->FUnderlay->FPlacement, (TUnderlayPlacement{-15000, -7250, 1}));
+  EXPECT_EQ(read[0]->FUnderlay->FDxf.Entities().size(), 2u);
+  EXPECT_FALSE(read[2]->FUnderlay->FIsDxf);
+  EXPECT_EQ(read[2]->FUnderlay->FPlacement, (TUnderlayPlacement{100, 200, 40}));
+  EXPECT_EQ(read[2]->FUnderlay->FPicture.FSource.Width, 100);
+
+  // The project and its files moved together to another folder: found beside it.
+  QTemporaryDir other;
+  const std::filesystem::path moved = std::filesystem::path(other.filePath("hall.snv").toStdString());
+  std::filesystem::copy_file(project, moved);
+  std::filesystem::rename(drawing.toStdString(), other.filePath("hall.dxf").toStdString());
+  std::unique_ptr<TRoom> away = loadProject(moved, base, &warnings);
+  const std::vector<std::string> missing = LoadProjectUnderlays(*away);
+  auto& awaySections = dynamic_cast<TConstructionList&>(*away->FSections);
+  ASSERT_TRUE(awaySections[0]->FUnderlay);
+  EXPECT_EQ(awaySections[0]->FUnderlay->FFileName, other.filePath("hall.dxf").toStdString());
+  // The picture stayed behind in the first folder: found by its absolute path.
+  ASSERT_TRUE(awaySections[2]->FUnderlay);
+  EXPECT_TRUE(missing.empty());
+
+  // The drawing gone from beside the first project: said once, the project opens without it.
+  std::unique_ptr<TRoom> gone = loadProject(project, base, &warnings);
+  const std::vector<std::string> said = LoadProjectUnderlays(*gone);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("План"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("файл не найден"), std::string::npos) << said[0];
+  auto& goneSections = dynamic_cast<TConstructionList&>(*gone->FSections);
+  EXPECT_FALSE(goneSections[0]->FUnderlay);
+  EXPECT_TRUE(goneSections[2]->FUnderlay);
+
+  // Without underlays the file is what it always was.
+  plan->FUnderlay = nullptr;
+  cut->FUnderlay = nullptr;
+  EXPECT_EQ(saveProjectToBytes(*room), plain);
+  CurrentConstruction = nullptr;
 }
 
 // In the editor the underlay lies under the section's elements.
