@@ -263,7 +263,9 @@ TValueKind valueKind(std::int32_t code)
   if ((code >= 10 && code <= 59) || (code >= 140 && code <= 147) || (code >= 210 && code <= 239) ||
       (code >= 1010 && code <= 1059))
     return TValueKind::Real;
-  if ((code >= 60 && code <= 79) || (code >= 170 && code <= 175) || (code >= 1060 && code <= 1075))
+  // 90-99: the 32-bit counts and flags of hatch boundaries.
+  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || (code >= 170 && code <= 175) ||
+      (code >= 1060 && code <= 1075))
     return TValueKind::Integer;
   return TValueKind::Ignored;
 }
@@ -1477,8 +1479,9 @@ private:
   {
     if (!std::isfinite(start) || !std::isfinite(end)) return;
     const double turn = 2 * std::numbers::pi;
-    double sweep = std::fmod(end - start, turn);
-    if (sweep <= 1e-12) sweep += turn;
+    // Parameters come as singles: a full turn may read a hair more or less than 2π.
+    double sweep = std::fabs(end - start) >= turn - 1e-5 ? turn : std::fmod(end - start, turn);
+    if (sweep <= 1e-9) sweep += turn;
     const double nx = flipped ? my : -my, ny = flipped ? -mx : mx;
     const int steps = std::clamp(static_cast<int>(std::ceil(sweep / (turn / TDxf::MaxArcSegments))), 1,
                                  TDxf::MaxArcSegments);
