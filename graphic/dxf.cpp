@@ -1661,7 +1661,7 @@ private:
 
   TDxfLineSource FLines;
   TDxf& FOut;
-  const TDxfProgress& FProgress;
+  TDxfProgress FProgress;
   std::uint64_t FTotalBytes = 0;
   std::uint64_t FGroups = 0;
   std::string FLine;
@@ -2213,6 +2213,8 @@ void TDxf::DrawTexts(TCanvas& canvas, double sx, double sy, double ox, double oy
   // Texts smaller than this cannot be read and only cost time: a whole drawing in view
   // shows its lines, a closer look its texts.
   constexpr double MinTextPixels = 3;
+  // Nor can a text taller than any screen, and its glyphs would cost much to make.
+  constexpr double MaxTextPixels = 4000;
   const double scale = std::fabs(sy);
   const TRect clip = canvas.ClipRect();
   const TFont font = canvas.Font;
@@ -2221,7 +2223,7 @@ void TDxf::DrawTexts(TCanvas& canvas, double sx, double sy, double ox, double oy
   canvas.Font.Italic = false;
   for (const TDxfText& t : FTexts) {
     const double h = double(t.Height) * scale;
-    if (!(h >= MinTextPixels) || h > DrawLimit) continue;
+    if (!(h >= MinTextPixels) || h > MaxTextPixels) continue;
     const double x = ox + sx * t.X, y = oy + sy * t.Y;
     if (!withinLimit(x) || !withinLimit(y)) continue;
     // Within a circle about its point as wide as its characters at most can be.

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "editor_steps.h"
@@ -385,6 +386,41 @@ TEST_F(SubstrateFormTest, TheUnderlayKeepsItsPlacementAndProportions)
     EXPECT_NEAR(lines[0].Points[0].X, origin.X, 1);
     EXPECT_NEAR(lines[0].Points[0].Y, origin.Y, 1);
   }
+}
+
+TEST_F(SubstrateFormTest, EachSectionShowsItsOwnUnderlay)
+{
+  testing::TRecordingCanvas& canvas = Surface.Recorder;
+  canvas.Clip = {0, 0, 100000, 100000};
+  auto drawing = std::make_shared<TUnderlay>();
+  drawing->FIsDxf = true;
+  std::istringstream in(MillimetreDxf);
+  drawing->FDxf.LoadFromStream(in);
+  drawing->PlaceAtRegion(Section.FParametrs, 1);
+  Section.FUnderlay = drawing;
+  TConstruction scan, bare;
+  for (TConstruction* s : {&scan, &bare}) {
+    s->FParametrs.SetRegionSize(50000, 20000);
+    s->FParametrs.SetScale(500);
+  }
+  auto picture = std::make_shared<TUnderlay>();
+  picture->FPicture.FSource = TPixelBuffer(100, 50);
+  picture->PlaceAtRegion(scan.FParametrs, 100);
+  scan.FUnderlay = picture;
+
+  const auto paintedKinds = [&](TConstruction& s) {
+    TCurrentConstructionGuard current(&s);
+    View.UpdateScale();
+    canvas.Ops.clear();
+    View.PaintUnderlay();
+    std::set<std::string> kinds;
+    for (const auto& op : canvas.Ops) kinds.insert(op.Kind);
+    return kinds;
+  };
+  EXPECT_EQ(paintedKinds(Section), (std::set<std::string>{"Ellipse", "Line", "Pixel"}));
+  EXPECT_EQ(paintedKinds(scan), (std::set<std::string>{"Pixels"}));
+  EXPECT_TRUE(paintedKinds(bare).empty());
+  EXPECT_EQ(paintedKinds(Section), (std::set<std::string>{"Ellipse", "Line", "Pixel"}));
 }
 
 TEST_F(SubstrateFormTest, ThePictureMatchesTheModelAtEveryScale)
