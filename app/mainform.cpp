@@ -10,6 +10,7 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "editor/start_editor.h"
+#include "editor/substrate_form.h"
 #include "graphic/elements.h"
 #include "ui/help.h"
 #include "ui/mnemonics.h"
@@ -390,6 +391,8 @@ bool TMainF::OpenProject(const QString& path)
     // its file name and the caption as they were.
     std::unique_ptr<TRoom> room = loadProject(toPath(path), *MaterialBase, &warnings);
     room->FFileName = path.toStdString();
+    // The sections' underlays come from their own files; one that is gone is said once.
+    for (std::string& w : LoadProjectUnderlays(*room)) warnings.push_back(std::move(w));
     FRoom = std::move(room);
     // The old project's sections are gone: their memory goes back to the system.
     sectionpool::Trim();

@@ -61,6 +61,7 @@ void saveProject(TRoom& room, const std::filesystem::path& path)
   const bool wasSaved = room.FSaved;
   try {
     // Straight to the file in pieces: a large project is never held twice.
+    const TProjectPathScope extrasPath(path);
     writeFileAtomic(path, [&room](TBinaryWriter& w) { room.SaveToStream(w); });
   } catch (const std::bad_alloc&) {
     room.FSaved = wasSaved;
@@ -91,6 +92,7 @@ std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialB
     auto room = std::make_unique<TRoom>();
     std::string name = path.string();
     // The base is changed last, by the reading's own last step; nothing after it may fail.
+    const TProjectPathScope extrasPath(path);
     room->LoadFromStream(r, base, warnings);
     room->FSaved = true;
     room->FFileName = std::move(name);

@@ -15,6 +15,12 @@ namespace {
 
 constexpr std::array<std::uint8_t, 4> Signature{'S', 'N', 'V', 'X'};
 
+std::filesystem::path& currentProjectPath()
+{
+  static std::filesystem::path path;
+  return path;
+}
+
 std::map<std::int32_t, TProjectExtra>& registry()
 {
   static std::map<std::int32_t, TProjectExtra> extras;
@@ -131,6 +137,21 @@ void readProjectExtras(TRoom& Room, TBinaryReader& R, std::vector<std::string>& 
       Warnings.push_back(std::string(str::ExtrasRecordSkipped) + " (" + std::to_string(record.Tag) + "): " + e.what());
     }
   }
+}
+
+const std::filesystem::path& projectExtrasPath()
+{
+  return currentProjectPath();
+}
+
+TProjectPathScope::TProjectPathScope(std::filesystem::path Path) : FPrevious(std::move(currentProjectPath()))
+{
+  currentProjectPath() = std::move(Path);
+}
+
+TProjectPathScope::~TProjectPathScope()
+{
+  currentProjectPath() = std::move(FPrevious);
 }
 
 } // namespace sonvela

@@ -4,6 +4,7 @@
 #include "core/binary.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,22 @@ void writeProjectExtras(TRoom& Room, TBinaryWriter& W);
 // in Russian for the user, and the project loads without what was left out. Never throws
 // for the block's contents.
 void readProjectExtras(TRoom& Room, TBinaryReader& R, std::vector<std::string>& Warnings);
+
+// The project file being written or read while its extras are, for records that keep paths
+// relative to the project; empty when the project is written to or read from memory.
+const std::filesystem::path& projectExtrasPath();
+
+// Names that file for the lifetime of the scope (saveProject and loadProject set it).
+class TProjectPathScope {
+public:
+  explicit TProjectPathScope(std::filesystem::path Path);
+  ~TProjectPathScope();
+  TProjectPathScope(const TProjectPathScope&) = delete;
+  TProjectPathScope& operator=(const TProjectPathScope&) = delete;
+
+private:
+  std::filesystem::path FPrevious;
+};
 
 // CRC-32 of bytes.
 std::uint32_t crc32(std::span<const std::uint8_t> Bytes);

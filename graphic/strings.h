@@ -47,6 +47,11 @@ inline constexpr const char* WhatElementNodes = "узлы элемента";
 inline constexpr const char* WhatSizes = "размеры";
 inline constexpr const char* WhatMarkers = "маркеры";
 inline constexpr const char* WhatSources = "источники звука";
+inline constexpr const char* WhatUnderlays = "подосновы";
+inline constexpr const char* ErrUnderlaySection = "Подоснова указана для несуществующего разреза: ";
+inline constexpr const char* ErrUnderlayKind = "Неизвестный вид подосновы: ";
+inline constexpr const char* ErrUnderlayPlacement = "Положение подосновы вне допустимых пределов";
+inline constexpr const char* ErrUnderlayPath = "Путь к файлу подосновы записан неверно";
 
 // Undo history.
 inline constexpr const char* ErrListIndex = "Индекс списка вне границ: ";
@@ -66,6 +71,10 @@ inline constexpr const char* DxfTooManyObjects = "Файл DXF содержит 
 inline constexpr const char* DxfFileTooLarge = "Файл DXF слишком велик";
 inline constexpr const char* DxfCannotOpen = "Не удается открыть файл";
 inline constexpr const char* DxfCannotRead = "Не удается прочитать файл DXF";
+inline constexpr const char* DxfBinary =
+  "двоичный DXF не поддерживается — сохраните чертеж как текстовый DXF";
+inline constexpr const char* DxfTruncated =
+  "файл DXF обрезан: показано только то, что удалось прочитать до обрыва";
 inline constexpr const char* CliUsageDxf = "dxf ФАЙЛ.dxf  объекты, слои и размеры чертежа DXF";
 
 // The command line's first reflections.
