@@ -75,4 +75,24 @@ inline constexpr const char* SubstrateTooLarge = "Подоснова слишк�
 inline constexpr const char* AutoScaleRegionTooLarge =
   "Область конструкции слишком велика: она не помещается в окне даже в масштабе 1:100000";
 
+// The reflector tilt finder (graphic/tilt.*, the command line's tilt).
+inline constexpr const char* TiltNoElement = "В разрезе нет элемента с номером";
+inline constexpr const char* TiltNotWall = "не является отражающей стеной или потолком:";
+inline constexpr const char* TiltElementWord = "Элемент";
+inline constexpr const char* TiltNoNode = "У элемента нет узла с номером";
+inline constexpr const char* TiltBadRange = "Начальный угол не может быть больше конечного";
+inline constexpr const char* TiltBadStep = "Шаг угла должен быть больше нуля";
+inline constexpr const char* TiltBadAngle = "Угол должен лежать в пределах от -180 до 180 градусов";
+inline constexpr const char* TiltTooManyAngles = "Слишком много углов (не более 1000):";
+inline constexpr const char* LabelTiltFrom = "Начальный угол";
+inline constexpr const char* LabelTiltTo = "Конечный угол";
+inline constexpr const char* LabelTiltStep = "Шаг угла";
+inline constexpr const char* LabelTiltElement = "Номер элемента";
+inline constexpr const char* LabelTiltPivot = "Номер узла";
+inline constexpr const char* CliUsageTilt =
+  "tilt ПРОЕКТ.snv --element K [--section N] [--pivot I | --pivot-middle] [--from -30] [--to 30] [--step 0.5] "
+  "[--range МЕТРЫ]  подбор наклона отражателя";
+inline constexpr const char* CliPivotTwice = "Нужен только один из параметров --pivot и --pivot-middle";
+inline constexpr const char* CliElementRequired = "Не задан параметр --element";
+
 } // namespace sonvela::strings
