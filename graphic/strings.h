@@ -77,7 +77,7 @@ inline constexpr const char* AutoScaleRegionTooLarge =
 
 // The reflector tilt finder (graphic/tilt.*, the command line's tilt).
 inline constexpr const char* TiltNoElement = "В разрезе нет элемента с номером";
-inline constexpr const char* TiltNotWall = "не является отражающей стеной или потолком:";
+inline constexpr const char* TiltNotWall = "не является отражающей стеной или потолком";
 inline constexpr const char* TiltElementWord = "Элемент";
 inline constexpr const char* TiltNoNode = "У элемента нет узла с номером";
 inline constexpr const char* TiltBadRange = "Начальный угол не может быть больше конечного";

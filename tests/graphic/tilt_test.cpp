@@ -212,9 +212,9 @@ TEST(TiltFinder, RefusalsAndTheSectionLeftAsItWas)
   THandHall hall;
   TCurrentConstructionGuard current(&hall.Section);
   EXPECT_EQ(tiltRefusal(hall.Section, 99, {}), "В разрезе нет элемента с номером 99");
-  EXPECT_EQ(tiltRefusal(hall.Section, 1, {}), "Элемент 1 не является отражающей стеной или потолком:");
+  EXPECT_EQ(tiltRefusal(hall.Section, 1, {}), "Элемент 1 не является отражающей стеной или потолком");
   EXPECT_EQ(tiltRefusal(hall.Section, hall.Section.FElements.IndexOf(hall.Screen), {}),
-            "Элемент 3 не является отражающей стеной или потолком:");
+            "Элемент 3 не является отражающей стеной или потолком");
   EXPECT_EQ(tiltRefusal(hall.Section, hall.PanelIndex, {false, 2}), "У элемента нет узла с номером 2");
   EXPECT_EQ(tiltRefusal(hall.Section, hall.PanelIndex, {true, 2}), "");
   EXPECT_THROW(sweepTilt(hall.Section, 0, {}, {0}), EError);
