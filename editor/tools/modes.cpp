@@ -9,6 +9,7 @@
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
+#include "editor/tools/tilt_tool.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 
@@ -91,6 +92,7 @@ const TModeTool FieldTools[] = {
     {TAction::AcNone, CNTXClass<TEmptyCNTX>(), strings::HotHelpResult, false},
     {TAction::AcInputMarker, CNTXClass<TInputMarkerCNTX>(), strings::HotHelpResult, true},
     {TAction::AcDelMarker, CNTXClass<TDelMarkerCNTX>(), strings::HotHelpResult, true},
+    {TAction::AcTiltReflector, CNTXClass<TTiltReflectorCNTX>(), strings::HotHelpTiltReflector, true},
 };
 
 template <std::size_t N>

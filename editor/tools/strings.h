@@ -51,6 +51,12 @@ inline constexpr const char* HotHelpValueSize = "HotHelpValueSize";
 inline constexpr const char* HotHelpInputMarker = "HotHelpInputMarker";
 inline constexpr const char* HotHelpDelMarker = "HotHelpDelMarker";
 
+// The reflector tilt finder.
+inline constexpr const char* HotHelpTiltReflector = "HotHelpTiltReflector";
+inline constexpr const char* PromptTiltElement = "Укажите отражатель (стену или потолок)";
+inline constexpr const char* PromptTiltPivot =
+  "Укажите узел, вокруг которого поворачивается отражатель (правая кнопка - середина хорды)";
+
 // A step that cannot be taken back.
 inline constexpr const char* ErrUndoFailed = "Не удалось отменить действие: ";
 
