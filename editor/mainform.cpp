@@ -6,11 +6,13 @@
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
 #include "editor/substrate_form.h"
+#include "editor/tilt_form.h"
 #include "editor/value_form.h"
 #include "report/geometry_report.h"
 #include "editor/strings.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
+#include "editor/tools/tilt_tool.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "ui/help.h"
@@ -81,7 +83,8 @@ const std::vector<std::pair<TToolBar, std::vector<TAction>>>& barLayout()
       {TToolBar::EditSizeBar,
        {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize}},
       {TToolBar::EditFieldBar,
-       {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker, TAction::AcPrintField}},
+       {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker, TAction::AcPrintField,
+        TAction::AcTiltReflector}},
   };
   return layout;
 }
@@ -147,11 +150,13 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
   SetHotHelpTarget(FHelpFrame);
   qApp->installEventFilter(this);
   TQtPump::OnIdle = [this] { AcSaveUpdate(); };
+  TiltDialog = [this](const TTiltRequest& Request) { return RunTiltFinder(Request, this); };
   resize(1000, 700);
 }
 
 TMainForm::~TMainForm()
 {
+  TiltDialog = nullptr;
   TQtPump::OnIdle = nullptr;
   qApp->removeEventFilter(this);
   SetHotHelpTarget(FPreviousHelpTarget);
@@ -183,7 +188,7 @@ void TMainForm::CreateActions()
   FConstGroup = group({TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputSpectatorLine,
                        TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode});
   FSizeGroup = group({TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize});
-  FFieldGroup = group({TAction::AcInputMarker, TAction::AcDelMarker});
+  FFieldGroup = group({TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcTiltReflector});
 
   // Commands store their event and return; the waiting loop raises it.
   auto on = [this](TAction a, std::function<void()> f) {
@@ -197,7 +202,7 @@ void TMainForm::CreateActions()
     on(a, [a] { AcEditConstExecute(a); });
   for (TAction a : {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize})
     on(a, [a] { AcEditSizeExecute(a); });
-  for (TAction a : {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker})
+  for (TAction a : {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker, TAction::AcTiltReflector})
     on(a, [a] { AcFieldExecute(a); });
   on(TAction::AcUndo, AcUndoExecute);
   on(TAction::AcRegionSize, AcRegionSizeExecute);
