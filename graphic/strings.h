@@ -95,4 +95,23 @@ inline constexpr const char* CliUsageTilt =
 inline constexpr const char* CliPivotTwice = "Нужен только один из параметров --pivot и --pivot-middle";
 inline constexpr const char* CliElementRequired = "Не задан параметр --element";
 
+// What made each result (graphic/result_causes.*). Pieces of one status line.
+inline constexpr const char* CausePoint = "Точка";
+inline constexpr const char* CauseDelay = "запаздывание";
+inline constexpr const char* CauseMs = "мс";
+inline constexpr const char* CauseGood = "(<25 мс)";
+inline constexpr const char* CauseFair = "(25-35 мс)";
+inline constexpr const char* CauseLate = "(>35 мс)";
+inline constexpr const char* CauseObstructed = "ОПЗ: между источником и точкой находится преграда";
+inline constexpr const char* CauseDirectZone = "ЗПЗ: в пределах действия прямого звука";
+inline constexpr const char* CauseNoReflection = "НО: однократных отражений нет";
+inline constexpr const char* CauseFrom = "отражение от элемента";
+inline constexpr const char* CauseSegment = "участок";
+inline constexpr const char* CauseLength = "длина";
+inline constexpr const char* CauseMetres = "м";
+inline constexpr const char* ShortReflectorsNote = "Отражатели < 2 м:";
+inline constexpr const char* ShortReflectorsHeader =
+  "Отражатели короче 2 м, давшие первые отражения (расчет носит ориентировочный характер, п.13.4 СНиП 23-03-2003):";
+inline constexpr const char* ElementWord = "Элемент";
+
 } // namespace sonvela::strings
