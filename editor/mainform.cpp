@@ -12,7 +12,9 @@
 #include "editor/strings.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
+#include "editor/tools/result_tools.h"
 #include "editor/tools/tilt_tool.h"
+#include "graphic/result_causes.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "ui/help.h"
@@ -157,6 +159,7 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
 TMainForm::~TMainForm()
 {
   TiltDialog = nullptr;
+  ShowReflectorNote = nullptr;
   TQtPump::OnIdle = nullptr;
   qApp->removeEventFilter(this);
   SetHotHelpTarget(FPreviousHelpTarget);
@@ -369,6 +372,26 @@ void TMainForm::CreateStatusLine()
     statusBar()->addWidget(l, i == 0 ? 1 : 0);
     FPanels[i] = l;
   }
+  // The calculation mode's note on reflectors under 2 m: shown while it has something to
+  // say, listing the segments when clicked.
+  auto* note = new QToolButton(statusBar());
+  note->setObjectName("ReflectorNotePanel");
+  note->setAutoRaise(true);
+  note->setStyleSheet("color: #c05000;");
+  note->setVisible(false);
+  statusBar()->addPermanentWidget(note);
+  ShowReflectorNote = [note](const std::string& Text) {
+    note->setText(u8(Text));
+    note->setVisible(!Text.empty());
+  };
+  connect(note, &QToolButton::clicked, this, [this] {
+    guarded(this, [this] {
+      if (CurrentConstruction == nullptr || ConstView == nullptr) return;
+      const auto segments = shortUsedReflectors(*CurrentConstruction);
+      if (!segments.empty())
+        showMessage(this, u8(describeShortReflectors(segments, ConstView->DecimalSeparator())));
+    });
+  });
   statusBar()->setSizeGripEnabled(true);
 }
 

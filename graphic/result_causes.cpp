@@ -95,12 +95,12 @@ std::string describeFieldPoint(const TConstruction& section, int index, const TS
   case TFieldClass::Obstructed: return text + strings::CauseObstructed;
   case TFieldClass::DirectZone: return text + strings::CauseDirectZone;
   case TFieldClass::NoReflection: return text + strings::CauseNoReflection;
-  case TFieldClass::Good: text += std::string(strings::CauseDelay) + " " + fixed(point.Delay, 2, separator) + " " + strings::CauseMs + " " + strings::CauseGood; break;
-  case TFieldClass::Fair: text += std::string(strings::CauseDelay) + " " + fixed(point.Delay, 2, separator) + " " + strings::CauseMs + " " + strings::CauseFair; break;
-  case TFieldClass::Late: text += std::string(strings::CauseDelay) + " " + fixed(point.Delay, 2, separator) + " " + strings::CauseMs + " " + strings::CauseLate; break;
+  case TFieldClass::Good: text += fixed(point.Delay, 2, separator) + " " + strings::CauseMs + " " + strings::CauseGood; break;
+  case TFieldClass::Fair: text += fixed(point.Delay, 2, separator) + " " + strings::CauseMs + " " + strings::CauseFair; break;
+  case TFieldClass::Late: text += fixed(point.Delay, 2, separator) + " " + strings::CauseMs + " " + strings::CauseLate; break;
   }
   if (const auto segment = reflectingSegment(section, point))
-    text += std::string(", ") + strings::CauseFrom + " " + segmentText(*segment) + " (" + strings::CauseLength + " " +
+    text += std::string(", ") + strings::CauseFrom + " " + segmentText(*segment) + " (" +
             fixed(segment->Length, 2, separator) + " " + strings::CauseMetres + ")";
   return text;
 }

@@ -97,7 +97,6 @@ inline constexpr const char* CliElementRequired = "Не задан параме�
 
 // What made each result (graphic/result_causes.*). Pieces of one status line.
 inline constexpr const char* CausePoint = "Точка";
-inline constexpr const char* CauseDelay = "запаздывание";
 inline constexpr const char* CauseMs = "мс";
 inline constexpr const char* CauseGood = "(<25 мс)";
 inline constexpr const char* CauseFair = "(25-35 мс)";
@@ -105,7 +104,7 @@ inline constexpr const char* CauseLate = "(>35 мс)";
 inline constexpr const char* CauseObstructed = "ОПЗ: между источником и точкой находится преграда";
 inline constexpr const char* CauseDirectZone = "ЗПЗ: в пределах действия прямого звука";
 inline constexpr const char* CauseNoReflection = "НО: однократных отражений нет";
-inline constexpr const char* CauseFrom = "отражение от элемента";
+inline constexpr const char* CauseFrom = "отражение: элемент";
 inline constexpr const char* CauseSegment = "участок";
 inline constexpr const char* CauseLength = "длина";
 inline constexpr const char* CauseMetres = "м";

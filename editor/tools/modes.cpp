@@ -5,6 +5,7 @@
 #include "editor/tools/actions.h"
 #include "editor/tools/const_tools.h"
 #include "editor/tools/field_tools.h"
+#include "editor/tools/result_tools.h"
 #include "editor/tools/size_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
@@ -89,7 +90,7 @@ const TModeTool SizeTools[] = {
 // The calculation mode's marker tools; each shows its own topic once it runs. Deleting all
 // markers is a question, not a tool (the mode loop asks it).
 const TModeTool FieldTools[] = {
-    {TAction::AcNone, CNTXClass<TEmptyCNTX>(), strings::HotHelpResult, false},
+    {TAction::AcNone, CNTXClass<TResultHoverCNTX>(), strings::HotHelpResult, false},
     {TAction::AcInputMarker, CNTXClass<TInputMarkerCNTX>(), strings::HotHelpResult, true},
     {TAction::AcDelMarker, CNTXClass<TDelMarkerCNTX>(), strings::HotHelpResult, true},
     {TAction::AcTiltReflector, CNTXClass<TTiltReflectorCNTX>(), strings::HotHelpTiltReflector, true},
@@ -178,6 +179,19 @@ void TCalcConstCNTX::Execute()
   if (ConstView != nullptr) ConstView->Invalidate();
   if (CurrentConstruction != nullptr) CurrentConstruction->FElements.CalcReflections(ConstView);
   TModeScope scope(this, TToolBar::EditFieldBar, false);
+  // The reflectors under 2 m that were used: drawn apart, counted in their status panel.
+  TShortReflectorsCNTX shortReflectors;
+  shortReflectors.InsertBelow(this);
+  struct TReflectorNote {
+    TReflectorNote() { UpdateReflectorNote(); }
+    ~TReflectorNote()
+    {
+      try {
+        if (ShowReflectorNote) ShowReflectorNote("");
+      } catch (...) {
+      }
+    }
+  } note;
   shell().ShowToolBar(TToolBar::EditConstBar, false);
   // The results shown belong to the section chosen; the list stays as it is meanwhile.
   struct TListLock {

@@ -3,6 +3,7 @@
 
 #include "editor/tools/actions.h"
 #include "editor/tools/edit_step.h"
+#include "editor/tools/result_tools.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
 #include "graphic/const_view.h"
@@ -58,6 +59,7 @@ void ApplyTiltStep(TConstruction& Section, int Element, TTiltPivot Pivot, double
     step.Commit();
   }
   Section.FElements.CalcReflections();
+  UpdateReflectorNote();
   if (ConstView != nullptr) ConstView->Invalidate();
 }
 

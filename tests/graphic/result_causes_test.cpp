@@ -62,14 +62,14 @@ TEST(ResultCauses, StatusTextOfEveryClass)
 {
   TTwoPanels hall;
   EXPECT_EQ(describeFieldPoint(hall.Section, 70, hall.Point(70), ","),
-            "Точка 70: запаздывание 5,27 мс (<25 мс), отражение от элемента 2, участок 0 (длина 1,50 м)");
+            "Точка 70: 5,27 мс (<25 мс), отражение: элемент 2, участок 0 (1,50 м)");
   EXPECT_EQ(describeFieldPoint(hall.Section, 150, hall.Point(150), ","), "Точка 150: НО: однократных отражений нет");
   TSpectatorPoint p = hall.Point(70);
   p.Delay = 30;
   EXPECT_EQ(describeFieldPoint(hall.Section, 70, p, "."),
-            "Точка 70: запаздывание 30.00 мс (25-35 мс), отражение от элемента 2, участок 0 (длина 1.50 м)");
+            "Точка 70: 30.00 мс (25-35 мс), отражение: элемент 2, участок 0 (1.50 м)");
   p.Delay = 35.5;
-  EXPECT_TRUE(describeFieldPoint(hall.Section, 70, p, ".").starts_with("Точка 70: запаздывание 35.50 мс (>35 мс), "));
+  EXPECT_TRUE(describeFieldPoint(hall.Section, 70, p, ".").starts_with("Точка 70: 35.50 мс (>35 мс), "));
   p.InDirectZone = true;
   EXPECT_EQ(describeFieldPoint(hall.Section, 1, p, "."), "Точка 1: ЗПЗ: в пределах действия прямого звука");
   p.DirectVisible = false;
