@@ -3,6 +3,7 @@
 
 #include "core/numeric.h"
 #include "editor/icons.h"
+#include "editor/live_option.h"
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
 #include "editor/substrate_form.h"
@@ -12,6 +13,7 @@
 #include "editor/strings.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
+#include "editor/tools/live_tools.h"
 #include "editor/tools/result_tools.h"
 #include "editor/tools/tilt_tool.h"
 #include "graphic/result_causes.h"
@@ -78,7 +80,7 @@ const std::vector<std::pair<TToolBar, std::vector<TAction>>>& barLayout()
       {TToolBar::RezimBar, {TAction::AcSave}},
       {TToolBar::EditComplexBar,
        {TAction::AcUndo, TAction::AcRegionSize, TAction::AcNone, TAction::AcEditConst, TAction::AcEditSize,
-        TAction::AcCalc}},
+        TAction::AcCalc, TAction::AcNone, TAction::AcLiveReflections}},
       {TToolBar::EditConstBar,
        {TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
         TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode}},
@@ -225,6 +227,19 @@ void TMainForm::CreateActions()
   on(TAction::AcDel, [this] { AcDelExecute(); });
   on(TAction::AcChange, [this] { AcChangeExecute(); });
 
+  // Live reflections: an option, not a command; kept between runs by the program.
+  QAction* live = Action(TAction::AcLiveReflections);
+  live->setCheckable(true);
+  live->setChecked(LiveReflections);
+  live->setShortcut(Qt::Key_F5);
+  live->setShortcutContext(Qt::WindowShortcut);
+  connect(live, &QAction::toggled, this, [](bool On) {
+    runGuarded([On] {
+      SetLiveReflections(On);
+      RememberLiveReflections(On);
+    });
+  });
+
   QAction* hotHelp = Action(TAction::AcHotHelp);
   hotHelp->setCheckable(true);
   hotHelp->setChecked(true);
@@ -249,6 +264,7 @@ void TMainForm::CreateMenus()
   QMenu* view = menuBar()->addMenu(u8(edstr::MenuView));
   view->addAction(Action(TAction::AcRegionSize));
   view->addAction(Action(TAction::AcHotHelp));
+  view->addAction(Action(TAction::AcLiveReflections));
 
   FSizeMenu = new QMenu(u8(edstr::MenuSizes), this);
   for (TAction a : {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize})

@@ -8,6 +8,7 @@
 #include "editor/tools/strings.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
+#include "graphic/live_results.h"
 #include "graphic/undo.h"
 
 #include <algorithm>
@@ -238,6 +239,7 @@ void ResetSizeTool()
 
 void UndoStep()
 {
+  resultsCache().MarkStale();
   if (!undoHistory().IsEmpty()) ProjectChanged = true;
   try {
     undoHistory().Undo();

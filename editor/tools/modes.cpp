@@ -5,6 +5,7 @@
 #include "editor/tools/actions.h"
 #include "editor/tools/const_tools.h"
 #include "editor/tools/field_tools.h"
+#include "editor/tools/live_tools.h"
 #include "editor/tools/result_tools.h"
 #include "editor/tools/size_tools.h"
 #include "editor/tools/pointing.h"
@@ -134,6 +135,8 @@ private:
 void TEditConstCNTX::Execute()
 {
   TModeScope scope(this, TToolBar::EditConstBar, true);
+  TLiveFieldsCNTX live;
+  live.InsertBelow(this);
   for (;;) {
     try {
       SetPrompt("");
@@ -150,6 +153,8 @@ void TEditConstCNTX::Execute()
 void TEditSizeCNTX::Execute()
 {
   TModeScope scope(this, TToolBar::EditSizeBar, true);
+  TLiveFieldsCNTX live;
+  live.InsertBelow(this);
   struct TSizeMode {
     TSizeMode()
     {
@@ -177,7 +182,7 @@ void TEditSizeCNTX::Execute()
 void TCalcConstCNTX::Execute()
 {
   if (ConstView != nullptr) ConstView->Invalidate();
-  if (CurrentConstruction != nullptr) CurrentConstruction->FElements.CalcReflections(ConstView);
+  CalculateForCalcMode();
   TModeScope scope(this, TToolBar::EditFieldBar, false);
   // The reflectors under 2 m that were used: drawn apart, counted in their status panel.
   TShortReflectorsCNTX shortReflectors;

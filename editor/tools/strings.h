@@ -57,6 +57,11 @@ inline constexpr const char* PromptTiltElement = "Укажите отражат�
 inline constexpr const char* PromptTiltPivot =
   "Укажите узел, вокруг которого поворачивается отражатель (правая кнопка - середина хорды)";
 
+// Live reflections: why a section shows no colours.
+inline constexpr const char* LiveNoSource = "Отражения не рассчитываются: в разрезе нет источника звука";
+inline constexpr const char* LiveNoSeats = "Отражения не рассчитываются: в разрезе нет линий зрительских мест";
+inline constexpr const char* LiveFailed = "Отражения не рассчитываются: ";
+
 // A step that cannot be taken back.
 inline constexpr const char* ErrUndoFailed = "Не удалось отменить действие: ";
 

@@ -8,6 +8,7 @@
 #include "editor/tools/strings.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
+#include "graphic/live_results.h"
 #include "graphic/undo.h"
 
 #include <memory>
@@ -59,6 +60,7 @@ void ApplyTiltStep(TConstruction& Section, int Element, TTiltPivot Pivot, double
     step.Commit();
   }
   Section.FElements.CalcReflections();
+  resultsCache().Remember(Section);
   UpdateReflectorNote();
   if (ConstView != nullptr) ConstView->Invalidate();
 }
