@@ -470,7 +470,8 @@ void TMainForm::EnableToolBar(TToolBar B, bool Enabled)
 void TMainForm::ReleaseButtons(TToolBar B)
 {
   for (QAction* a : Bar(B)->actions())
-    if (a->isCheckable()) a->setChecked(false);
+    // The live reflections option sits among the mode buttons but is no choice of the loop.
+    if (a->isCheckable() && a != Action(TAction::AcLiveReflections)) a->setChecked(false);
 }
 
 void TMainForm::SetActionChecked(TAction A, bool Checked)
