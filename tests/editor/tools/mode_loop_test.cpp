@@ -98,8 +98,10 @@ TEST_P(ModeTest, ChoosingAModeRunsItAndChoosingItAgainReturnsToNoMode)
                                     "TShortReflectorsCNTX", m.Context, "TResultHoverCNTX", "THilightResultCNTX",
                                     "TNetProectorCNTX"));
   else
+    // The live reflections painter sits over the section painter (it paints only while the
+    // option is on).
     EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
-                                    m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
+                                    "TLiveFieldsCNTX", m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
   EXPECT_TRUE(barShown);
   EXPECT_TRUE(checked);
   EXPECT_EQ(gridOn, m.Grid);
