@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/strings.h"
 #include "core/materials.h"
+#include "editor/live_option.h"
 #include "graphic/construction.h"
 #include "report/check_report.h"
 #include "ui/help.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
   SetupProgramPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
   SetupHelp(AppPaths().AppDir, AppPaths().DataDir);
   KeepFileFolderAcrossRuns();
+  KeepLiveReflectionsAcrossRuns();
 
   auto base = std::make_unique<TMaterialBase>(AppPaths().BaseFile.toStdU16String());
   MaterialBase = base.get();

@@ -3,6 +3,7 @@
 #include "graphic/construction.h"
 #include "graphic/reflections_reference.h"
 #include "graphic/section_generator.h"
+#include "graphic/tilt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,27 @@ void BM_ReferenceReflections(benchmark::State& state)
   counters(state);
 }
 BENCHMARK(BM_ReferenceReflections)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The tilt finder's standard sweep, -30..30 by 0.5 (121 angles), of the first hanging
+// reflector about the middle of its chord: a copy of the hall, then one calculation per angle.
+void BM_TiltSweep(benchmark::State& state)
+{
+  TConstruction& section = hall().Section;
+  TCurrentConstructionGuard current(&section);
+  int reflector = -1;
+  int walls = 0;
+  for (int i = 0; i < section.FElements.Count() && reflector < 0; ++i)
+    if (dynamic_cast<const TWallPolyLine*>(section.FElements[i]) && ++walls == 7) reflector = i;
+  std::string refusal;
+  const std::vector<double> angles = tiltAngles(TiltDefaultFrom, TiltDefaultTo, TiltDefaultStep, refusal);
+  for (auto _ : state) {
+    TTiltSweep sweep = sweepTilt(section, reflector, {true, 0}, angles);
+    benchmark::DoNotOptimize(sweep);
+  }
+  state.counters["angles"] = static_cast<double>(angles.size());
+  counters(state);
+}
+BENCHMARK(BM_TiltSweep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,10 @@
 // Painting the section view on a 1920 x 1080 viewport: a full repaint of a crowded section,
 // one highlight move and a scrolled bitmap underlay at 1:50, and entering the calculation mode on the large generated
-// hall (the calculation, then the first full paint).
+// hall (the calculation, then the first full paint), and one step of a live vertex drag there.
 #include "graphic/const_view.h"
 #include "graphic/underlay.h"
 #include "graphic/construction.h"
+#include "graphic/live_results.h"
 #include "graphic/markers.h"
 #include "graphic/section_generator.h"
 #include "view/section_view.h"
@@ -256,6 +257,37 @@ void BM_CalcModeRepaint(benchmark::State& state)
   if (s.Paints - before != static_cast<int>(state.iterations())) state.SkipWithError("the view did not repaint");
 }
 BENCHMARK(BM_CalcModeRepaint)->Unit(benchmark::kMillisecond);
+
+// One pointer move of a live vertex drag on the large hall: a ceiling node moved, the results
+// calculated again through the live results cache (the whole section: it fits a frame), and
+// the full repaint of the section with its coloured lines. Compare with BM_EnterCalcMode, a
+// full calculation and repaint, in the same run.
+void BM_LiveDragStep(benchmark::State& state)
+{
+  THallScene& s = hall();
+  TWallPolyLine* ceiling = nullptr;
+  for (TElement* e : s.Section.FElements.Items())
+    if (auto* wall = dynamic_cast<TWallPolyLine*>(e); wall && !dynamic_cast<TPoglotWall*>(e) && wall->NodeCount() > 300)
+      ceiling = wall;
+  if (!ceiling) {
+    state.SkipWithError("the hall has no long ceiling");
+    return;
+  }
+  TNode* node = ceiling->FNodes[ceiling->FNodes.size() / 2];
+  const TPoint start = node->FPoint;
+  int calculations = 0, step = 0;
+  resultsCache().MarkStale();  // a run before this one may have left the same position cached
+  for (auto _ : state) {
+    node->FPoint = {start.X, start.Y + (++step % 2 ? 150 : -150)};
+    calculations += resultsCache().Ensure(s.Section);
+    s.View->Invalidate();
+    s.Window.viewport()->repaint();
+  }
+  node->FPoint = start;
+  if (calculations != static_cast<int>(state.iterations())) state.SkipWithError("a move was not calculated");
+  state.counters["lines"] = s.Lines;
+}
+BENCHMARK(BM_LiveDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,15 +4,21 @@
 
 #include "core/numeric.h"
 #include "editor/icons.h"
+#include "editor/live_option.h"
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
 #include "editor/substrate_form.h"
+#include "editor/tilt_form.h"
 #include "editor/value_form.h"
 #include "report/geometry_report.h"
 #include "editor/strings.h"
 #include "editor/tools/edit_step.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
+#include "editor/tools/live_tools.h"
+#include "editor/tools/result_tools.h"
+#include "editor/tools/tilt_tool.h"
+#include "graphic/result_causes.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "ui/help.h"
@@ -76,14 +82,15 @@ const std::vector<std::pair<TToolBar, std::vector<TAction>>>& barLayout()
       {TToolBar::RezimBar, {TAction::AcSave}},
       {TToolBar::EditComplexBar,
        {TAction::AcUndo, TAction::AcRegionSize, TAction::AcNone, TAction::AcEditConst, TAction::AcEditSize,
-        TAction::AcCalc}},
+        TAction::AcCalc, TAction::AcNone, TAction::AcLiveReflections}},
       {TToolBar::EditConstBar,
        {TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
         TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode}},
       {TToolBar::EditSizeBar,
        {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize}},
       {TToolBar::EditFieldBar,
-       {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker, TAction::AcPrintField}},
+       {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker, TAction::AcPrintField,
+        TAction::AcTiltReflector}},
   };
   return layout;
 }
@@ -149,11 +156,14 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
   SetHotHelpTarget(FHelpFrame);
   qApp->installEventFilter(this);
   TQtPump::OnIdle = [this] { AcSaveUpdate(); };
+  TiltDialog = [this](const TTiltRequest& Request) { return RunTiltFinder(Request, this); };
   resize(1000, 700);
 }
 
 TMainForm::~TMainForm()
 {
+  TiltDialog = nullptr;
+  ShowReflectorNote = nullptr;
   TQtPump::OnIdle = nullptr;
   qApp->removeEventFilter(this);
   SetHotHelpTarget(FPreviousHelpTarget);
@@ -185,7 +195,7 @@ void TMainForm::CreateActions()
   FConstGroup = group({TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputSpectatorLine,
                        TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode});
   FSizeGroup = group({TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize});
-  FFieldGroup = group({TAction::AcInputMarker, TAction::AcDelMarker});
+  FFieldGroup = group({TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcTiltReflector});
 
   // Commands store their event and return; the waiting loop raises it.
   auto on = [this](TAction a, std::function<void()> f) {
@@ -199,7 +209,7 @@ void TMainForm::CreateActions()
     on(a, [a] { AcEditConstExecute(a); });
   for (TAction a : {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize})
     on(a, [a] { AcEditSizeExecute(a); });
-  for (TAction a : {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker})
+  for (TAction a : {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker, TAction::AcTiltReflector})
     on(a, [a] { AcFieldExecute(a); });
   on(TAction::AcUndo, AcUndoExecute);
   on(TAction::AcRegionSize, AcRegionSizeExecute);
@@ -218,6 +228,19 @@ void TMainForm::CreateActions()
   on(TAction::AcAdd, [this] { AcAddExecute(); });
   on(TAction::AcDel, [this] { AcDelExecute(); });
   on(TAction::AcChange, [this] { AcChangeExecute(); });
+
+  // Live reflections: an option, not a command; kept between runs by the program.
+  QAction* live = Action(TAction::AcLiveReflections);
+  live->setCheckable(true);
+  live->setChecked(LiveReflections);
+  live->setShortcut(Qt::Key_F5);
+  live->setShortcutContext(Qt::WindowShortcut);
+  connect(live, &QAction::toggled, this, [](bool On) {
+    runGuarded([On] {
+      SetLiveReflections(On);
+      RememberLiveReflections(On);
+    });
+  });
 
   QAction* hotHelp = Action(TAction::AcHotHelp);
   hotHelp->setCheckable(true);
@@ -243,6 +266,7 @@ void TMainForm::CreateMenus()
   QMenu* view = menuBar()->addMenu(u8(edstr::MenuView));
   view->addAction(Action(TAction::AcRegionSize));
   view->addAction(Action(TAction::AcHotHelp));
+  view->addAction(Action(TAction::AcLiveReflections));
 
   FSizeMenu = new QMenu(u8(edstr::MenuSizes), this);
   for (TAction a : {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize})
@@ -366,6 +390,26 @@ void TMainForm::CreateStatusLine()
     statusBar()->addWidget(l, i == 0 ? 1 : 0);
     FPanels[i] = l;
   }
+  // The calculation mode's note on reflectors under 2 m: shown while it has something to
+  // say, listing the segments when clicked.
+  auto* note = new QToolButton(statusBar());
+  note->setObjectName("ReflectorNotePanel");
+  note->setAutoRaise(true);
+  note->setStyleSheet("color: #c05000;");
+  note->setVisible(false);
+  statusBar()->addPermanentWidget(note);
+  ShowReflectorNote = [note](const std::string& Text) {
+    note->setText(u8(Text));
+    note->setVisible(!Text.empty());
+  };
+  connect(note, &QToolButton::clicked, this, [this] {
+    guarded(this, [this] {
+      if (CurrentConstruction == nullptr || ConstView == nullptr) return;
+      const auto segments = shortUsedReflectors(*CurrentConstruction);
+      if (!segments.empty())
+        showMessage(this, u8(describeShortReflectors(segments, ConstView->DecimalSeparator())));
+    });
+  });
   statusBar()->setSizeGripEnabled(true);
 }
 
@@ -435,7 +479,8 @@ void TMainForm::EnableToolBar(TToolBar B, bool Enabled)
 void TMainForm::ReleaseButtons(TToolBar B)
 {
   for (QAction* a : Bar(B)->actions())
-    if (a->isCheckable()) a->setChecked(false);
+    // The live reflections option sits among the mode buttons but is no choice of the loop.
+    if (a->isCheckable() && a != Action(TAction::AcLiveReflections)) a->setChecked(false);
 }
 
 void TMainForm::SetActionChecked(TAction A, bool Checked)

@@ -121,4 +121,24 @@ inline constexpr const char* SubstratePictureTooLarge =
 // %1 is the file, %2 the reader's message.
 inline constexpr const char* SubstrateBadDxf = "Не удалось прочитать чертеж из файла\n%1\n%2";
 
+// The reflector tilt finder's dialog. %1 is the element's number, %2 the node's.
+inline constexpr const char* TiltCaption = "Подбор наклона отражателя";
+inline constexpr const char* TiltAboutNode = "Поворот элемента %1 вокруг его узла %2";
+inline constexpr const char* TiltAboutMiddle = "Поворот элемента %1 вокруг середины его хорды";
+inline constexpr const char* TiltProgress = "Расчет отражений при разных углах наклона...";
+inline constexpr const char* TiltCancel = "Отмена";
+inline constexpr const char* TiltApply = "Применить";
+inline constexpr const char* TiltClose = "Закрыть";
+// %1 the angle, %2 green, %3 yellow, %4 red points.
+inline constexpr const char* TiltCurrent = "Текущий угол %1°: зеленых точек %2, желтых %3, красных %4";
+inline constexpr const char* TiltBest = "Лучший угол %1°: зеленых точек %2, желтых %3, красных %4";
+inline constexpr const char* TiltChosen = "Выбранный угол %1°: зеленых точек %2, желтых %3, красных %4";
+inline constexpr const char* TiltNoUsable = "Нет допустимых углов: отражатель выходит из области или пересекает стены";
+inline constexpr const char* TiltLegend =
+  "Зеленый — запаздывание <25 мс, желтый — 25-35 мс, красный — >35 мс или нет отражений; "
+  "серым отмечены недопустимые углы (выход из области или пересечение стены). "
+  "Щелчок по графику выбирает угол.";
+inline constexpr const char* TiltAxisAngle = "угол, °";
+inline constexpr const char* TiltAxisPoints = "точек";
+
 } // namespace sonvela::edstr

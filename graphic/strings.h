@@ -104,4 +104,42 @@ inline constexpr const char* SubstrateTooLarge = "Подоснова слишк�
 inline constexpr const char* AutoScaleRegionTooLarge =
   "Область конструкции слишком велика: она не помещается в окне даже в масштабе 1:100000";
 
+// The reflector tilt finder (graphic/tilt.*, the command line's tilt).
+inline constexpr const char* TiltNoElement = "В разрезе нет элемента с номером";
+inline constexpr const char* TiltNotWall = "не является отражающей стеной или потолком";
+inline constexpr const char* TiltElementWord = "Элемент";
+inline constexpr const char* TiltNoNode = "У элемента нет узла с номером";
+inline constexpr const char* TiltBadRange = "Начальный угол не может быть больше конечного";
+inline constexpr const char* TiltBadStep = "Шаг угла должен быть больше нуля";
+inline constexpr const char* TiltBadAngle = "Угол должен лежать в пределах от -180 до 180 градусов";
+inline constexpr const char* TiltTooManyAngles = "Слишком много углов (не более 1000):";
+inline constexpr const char* LabelTiltFrom = "Начальный угол";
+inline constexpr const char* LabelTiltTo = "Конечный угол";
+inline constexpr const char* LabelTiltStep = "Шаг угла";
+inline constexpr const char* LabelTiltElement = "Номер элемента";
+inline constexpr const char* LabelTiltPivot = "Номер узла";
+inline constexpr const char* CliUsageTilt =
+  "tilt ПРОЕКТ.snv --element K [--section N] [--pivot I | --pivot-middle] [--from -30] [--to 30] [--step 0.5] "
+  "[--range МЕТРЫ]  подбор наклона отражателя";
+inline constexpr const char* CliPivotTwice = "Нужен только один из параметров --pivot и --pivot-middle";
+inline constexpr const char* CliElementRequired = "Не задан параметр --element";
+
+// What made each result (graphic/result_causes.*). Pieces of one status line.
+inline constexpr const char* CausePoint = "Точка";
+inline constexpr const char* CauseMs = "мс";
+inline constexpr const char* CauseGood = "(<25 мс)";
+inline constexpr const char* CauseFair = "(25-35 мс)";
+inline constexpr const char* CauseLate = "(>35 мс)";
+inline constexpr const char* CauseObstructed = "ОПЗ: между источником и точкой находится преграда";
+inline constexpr const char* CauseDirectZone = "ЗПЗ: в пределах действия прямого звука";
+inline constexpr const char* CauseNoReflection = "НО: однократных отражений нет";
+inline constexpr const char* CauseFrom = "отражение: элемент";
+inline constexpr const char* CauseSegment = "участок";
+inline constexpr const char* CauseLength = "длина";
+inline constexpr const char* CauseMetres = "м";
+inline constexpr const char* ShortReflectorsNote = "Отражатели < 2 м:";
+inline constexpr const char* ShortReflectorsHeader =
+  "Отражатели короче 2 м, давшие первые отражения (расчет носит ориентировочный характер, п.13.4 СНиП 23-03-2003):";
+inline constexpr const char* ElementWord = "Элемент";
+
 } // namespace sonvela::strings

@@ -36,6 +36,10 @@ const std::array<TActionInfo, ActionCount> ActionTable = {{
     {TAction::AcAdd, "AcAdd", "Добавить", "", -1},
     {TAction::AcDel, "AcDel", "Удалить", "", -1},
     {TAction::AcChange, "AcChange", "Изменить", "", -1},
+    {TAction::AcTiltReflector, "AcTiltReflector", "Подбор наклона отражателя",
+     "Подбор наклона отражателя: поворот стены вокруг узла с подсчетом точек каждого цвета", 48},
+    {TAction::AcLiveReflections, "AcLiveReflections", "Отражения при редактировании",
+     "Показывать цвета первых отражений в режимах конструкции и размеров (F5)", 49},
 }};
 
 const TActionInfo& actionInfo(TAction A)

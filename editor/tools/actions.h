@@ -36,8 +36,11 @@ enum class TAction : std::uint8_t {
   AcAdd,
   AcDel,
   AcChange,
+  // Designing tools beyond the original set.
+  AcTiltReflector,
+  AcLiveReflections,
 };
-constexpr std::size_t ActionCount = static_cast<std::size_t>(TAction::AcChange) + 1;
+constexpr std::size_t ActionCount = static_cast<std::size_t>(TAction::AcLiveReflections) + 1;
 
 // Caption, hint and image of an action as the window shows them; image -1 for none.
 struct TActionInfo {

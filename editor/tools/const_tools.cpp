@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "editor/tools/actions.h"
 #include "editor/tools/edit_step.h"
+#include "editor/tools/live_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
@@ -235,6 +236,8 @@ void TMoveNodeCNTX::Execute()
     {
       const TPoint p = node->FPoint;
       THilight<THilightTwoLinesCNTX> band(this, p, p);
+      // With live reflections the node follows the pointer until the click.
+      TLiveDragCNTX live(this, node);
       SetPrompt(strings::PromptNewPosition);
       if (WaitPoint(this) == TCNTXEvent::Finish) continue;
       target = band->FPoint;

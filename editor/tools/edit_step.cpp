@@ -4,6 +4,7 @@
 #include "graphic/const_view.h"
 #include "editor/tools/shell.h"
 #include "graphic/construction.h"
+#include "graphic/live_results.h"
 
 namespace sonvela {
 
@@ -21,6 +22,8 @@ void markModified(TStepKind Kind)
 
 void invalidate() noexcept
 {
+  // The drawing changed: live results are calculated again before the next paint.
+  resultsCache().MarkStale();
   if (ConstView == nullptr) return;
   try {
     ConstView->Invalidate();

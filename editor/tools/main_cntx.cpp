@@ -9,6 +9,7 @@
 #include "editor/tools/strings.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
+#include "graphic/live_results.h"
 #include "graphic/undo.h"
 
 #include <algorithm>
@@ -242,6 +243,7 @@ void UndoStep()
   // Nothing of the current section (or no section at all): nothing happens. Entries of
   // other sections wait for their own.
   if (!undoHistory().CanUndo()) return;
+  resultsCache().MarkStale();
   ProjectChanged = true;
   const TConstruction* section = CurrentConstruction;
   const std::uint8_t unit = section != nullptr ? section->FParametrs.FUnit : 0;

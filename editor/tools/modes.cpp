@@ -7,10 +7,13 @@
 #include "editor/tools/edit_step.h"
 #include "editor/tools/field_tools.h"
 #include "editor/tools/main_cntx.h"
+#include "editor/tools/live_tools.h"
+#include "editor/tools/result_tools.h"
 #include "editor/tools/size_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
+#include "editor/tools/tilt_tool.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 
@@ -90,9 +93,10 @@ const TModeTool SizeTools[] = {
 // The calculation mode's marker tools; each shows its own topic once it runs. Deleting all
 // markers is a question, not a tool (the mode loop asks it).
 const TModeTool FieldTools[] = {
-    {TAction::AcNone, CNTXClass<TEmptyCNTX>(), strings::HotHelpResult, false},
+    {TAction::AcNone, CNTXClass<TResultHoverCNTX>(), strings::HotHelpResult, false},
     {TAction::AcInputMarker, CNTXClass<TInputMarkerCNTX>(), strings::HotHelpResult, true},
     {TAction::AcDelMarker, CNTXClass<TDelMarkerCNTX>(), strings::HotHelpResult, true},
+    {TAction::AcTiltReflector, CNTXClass<TTiltReflectorCNTX>(), strings::HotHelpTiltReflector, true},
 };
 
 template <std::size_t N>
@@ -140,6 +144,8 @@ void TEditConstCNTX::Execute()
     AcEditConstExecute(TAction::AcInputSound);
   });
   TModeScope scope(this, TToolBar::EditConstBar, true);
+  TLiveFieldsCNTX live;
+  live.InsertBelow(this);
   for (;;) {
     try {
       SetPrompt("");
@@ -156,6 +162,8 @@ void TEditConstCNTX::Execute()
 void TEditSizeCNTX::Execute()
 {
   TModeScope scope(this, TToolBar::EditSizeBar, true);
+  TLiveFieldsCNTX live;
+  live.InsertBelow(this);
   struct TSizeMode {
     TSizeMode()
     {
@@ -185,7 +193,7 @@ void TCalcConstCNTX::Execute()
   if (ConstView != nullptr) ConstView->Invalidate();
   if (CurrentConstruction != nullptr) {
     try {
-      CurrentConstruction->FElements.CalcReflections(ConstView);
+      CalculateForCalcMode();
     } catch (const EError& e) {
       // Coordinates too far apart for the calculation: the message names the element and the
       // section; the editor stays open, without a mode, for the drawing to be mended.
@@ -195,6 +203,19 @@ void TCalcConstCNTX::Execute()
     }
   }
   TModeScope scope(this, TToolBar::EditFieldBar, false);
+  // The reflectors under 2 m that were used: drawn apart, counted in their status panel.
+  TShortReflectorsCNTX shortReflectors;
+  shortReflectors.InsertBelow(this);
+  struct TReflectorNote {
+    TReflectorNote() { UpdateReflectorNote(); }
+    ~TReflectorNote()
+    {
+      try {
+        if (ShowReflectorNote) ShowReflectorNote("");
+      } catch (...) {
+      }
+    }
+  } note;
   shell().ShowToolBar(TToolBar::EditConstBar, false);
   // The results shown belong to the section chosen; the list stays as it is meanwhile.
   struct TListLock {

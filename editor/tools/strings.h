@@ -55,6 +55,17 @@ inline constexpr const char* HotHelpValueSize = "HotHelpValueSize";
 inline constexpr const char* HotHelpInputMarker = "HotHelpInputMarker";
 inline constexpr const char* HotHelpDelMarker = "HotHelpDelMarker";
 
+// The reflector tilt finder.
+inline constexpr const char* HotHelpTiltReflector = "HotHelpTiltReflector";
+inline constexpr const char* PromptTiltElement = "Укажите отражатель (стену или потолок)";
+inline constexpr const char* PromptTiltPivot =
+  "Укажите узел, вокруг которого поворачивается отражатель (правая кнопка - середина хорды)";
+
+// Live reflections: why a section shows no colours.
+inline constexpr const char* LiveNoSource = "Отражения не рассчитываются: в разрезе нет источника звука";
+inline constexpr const char* LiveNoSeats = "Отражения не рассчитываются: в разрезе нет линий зрительских мест";
+inline constexpr const char* LiveFailed = "Отражения не рассчитываются: ";
+
 // A step that cannot be taken back.
 inline constexpr const char* ErrUndoFailed = "Не удалось отменить действие: ";
 

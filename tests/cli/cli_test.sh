@@ -181,6 +181,42 @@ PY
   "$cli" geometry "$tmp/noscale.snv" --png "$tmp/noscale.png" >/dev/null 2>"$tmp/err" || { cat "$tmp/err"; fail "a section without a scale: exit $?"; }
   file "$tmp/noscale.png" | grep -q "PNG image data, 605 x 302" || { file "$tmp/noscale.png"; fail "not the sheet's 1:200"; }
   ;;
+tilt)
+  # The example hall's ceiling turned about its first node: only the drawing as it stands
+  # keeps inside the hall's walls, and at 0 every seat outside the direct zone is green.
+  hall=$tests/../resources/examples/hall.snv
+  "$cli" tilt "$hall" --element 0 --pivot 0 --from -10 --to 10 --step 5 | tr -d ' \n' >"$tmp/flat" || fail "exit $?"
+  has "$tmp/flat" '{"Angle":0.0,"Green":613,"Yellow":0,"Red":0,"Direct":187,"Blocked":0,"Usable":true}'
+  has "$tmp/flat" '{"Angle":-5.0,"Green":537,"Yellow":0,"Red":0,"Direct":187,"Blocked":76,"Usable":false}'
+  has "$tmp/flat" '],"Best":0.0}'
+  # No usable angle in the range: no best.
+  "$cli" tilt "$hall" --element 0 --from -10 --to -9 | tr -d ' \n' >"$tmp/flat" || fail "exit $?"
+  has "$tmp/flat" '"Best":null}'
+  ;;
+tilt_refused)
+  hall=$tests/../resources/examples/hall.snv
+  while IFS='|' read -r args message; do
+    # shellcheck disable=SC2086
+    "$cli" tilt "$hall" $args >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 2 ] || fail "tilt $args: exit $rc, expected 2"
+    [ -s "$tmp/out" ] && fail "tilt $args: printed on stdout"
+    has "$tmp/err" "$message"
+  done <<'CASES'
+--element 1|Элемент 1 не является отражающей стеной или потолком
+--element 99|В разрезе нет элемента с номером 99
+--element 0 --step 0|Шаг угла должен быть больше нуля
+--element 0 --from 5 --to 1|Начальный угол не может быть больше конечного
+--element 0 --from -200|Угол должен лежать в пределах от -180 до 180 градусов
+--element 0 --step 0.01|Слишком много углов (не более 1000): 6001
+--element 0 --pivot 99|У элемента нет узла с номером 99
+--element 0 --pivot 1 --pivot-middle|Нужен только один из параметров --pivot и --pivot-middle
+--section 0|Не задан параметр --element
+--element 0 --section 3|В проекте нет разреза с номером 3
+CASES
+  "$cli" tilt "$tmp/none.snv" --element 0 >"$tmp/out" 2>"$tmp/err"
+  [ $? -eq 1 ] || fail "a missing project must exit 1"
+  ;;
 unreadable_files)
   printf '\xff\xff\xff\x7fabc' >"$tmp/bad.snv"
   printf 'garbage\n' >"$tmp/bad.dxf"

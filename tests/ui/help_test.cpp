@@ -225,7 +225,7 @@ TEST(ShippedHelp, EveryTopicHasItsPageAndEveryLinkResolves)
                         "HotHelpPoglot", "HotHelpSoundSrc", "HotHelpChear", "HotHelpDelElem", "HotHelpInsVertex",
                         "HotHelpMovVertex", "HotHelpDelVertex", "HotHelpChooseEditSizeRezim", "HotHelpInputSize",
                         "HotHelpDelSize", "HotHelpDragSize", "HotHelpValueSize", "HotHelpResult",
-                        "HotHelpInputMarker", "HotHelpDelMarker"};
+                        "HotHelpInputMarker", "HotHelpDelMarker", "HotHelpTiltReflector"};
   const QString html = appDir + "HELP/html/";
   QSet<QString> pages{"contents.htm"};
   for (const char* key : keys) {

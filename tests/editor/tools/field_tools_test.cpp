@@ -117,7 +117,8 @@ TEST_F(FieldToolsTest, MarkersSnapToTheNearestComputedPointNeverTheFarEnd)
   Check([this] {
     EXPECT_EQ(FieldAction, TAction::AcNone);
     EXPECT_FALSE(Log.Checked[TAction::AcInputMarker]);
-    EXPECT_FALSE(onStack<THilightNodeOnSpectatorLineCNTX>());
+    // The mode's own pointer (the result under it) takes over from the tool's.
+    EXPECT_THAT(stackTypes(), ::testing::Not(::testing::Contains("THilightNodeOnSpectatorLineCNTX")));
     EXPECT_EQ(Log.Panels[TPanel::PromptPanel], "Выберите режим работы");
   });
   QuitAndRun();

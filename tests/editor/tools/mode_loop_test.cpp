@@ -94,8 +94,17 @@ TEST_P(ModeTest, ChoosingAModeRunsItAndChoosingItAgainReturnsToNoMode)
   });
   Quit();
   RunEditor();
-  EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
-                                  m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
+  if (m.Action == TAction::AcCalc)
+    // Without a tool the calculation mode tells the result under the pointer, and marks the
+    // short reflectors over the section.
+    EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
+                                    "TShortReflectorsCNTX", m.Context, "TResultHoverCNTX", "THilightResultCNTX",
+                                    "TNetProectorCNTX"));
+  else
+    // The live reflections painter sits over the section painter (it paints only while the
+    // option is on).
+    EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
+                                    "TLiveFieldsCNTX", m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
   EXPECT_TRUE(barShown);
   EXPECT_TRUE(checked);
   EXPECT_EQ(gridOn, m.Grid);

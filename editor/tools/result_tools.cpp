@@ -1,0 +1,108 @@
+// What made each result: the hover of the calculation mode and the short reflectors.
+#include "editor/tools/result_tools.h"
+
+#include "editor/tools/shell.h"
+#include "editor/tools/strings.h"
+#include "graphic/const_view.h"
+#include "graphic/construction.h"
+#include "graphic/geometry.h"
+#include "graphic/reflections.h"
+#include "graphic/result_causes.h"
+#include "graphic/strings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sonvela {
+
+std::function<void(const std::string&)> ShowReflectorNote;
+
+namespace {
+
+// How near the pointer must come to a computed point, pixels.
+constexpr double HoverRadius = 10;
+// The reflecting segment's highlight and the short reflectors' mark, pixels.
+constexpr int SegmentPenWidth = 5;
+// Orange (0x00BBGGRR): apart from every colour of the results.
+constexpr TColor ShortReflectorColor = 0x0080FF;
+
+TRect around(TPoint a, TPoint b, int margin)
+{
+  return {std::min(a.X, b.X) - margin, std::min(a.Y, b.Y) - margin, std::max(a.X, b.X) + margin,
+          std::max(a.Y, b.Y) + margin};
+}
+
+} // namespace
+
+void THilightResultCNTX::Locate()
+{
+  THilightNodeOnSpectatorLineCNTX::Locate();
+  FNear = false;
+  if (FLine != nullptr && ConstView != nullptr) {
+    const TPoint a = ConstView->PointToPixel(FPoint), b = ConstView->PointToPixel(EventPoint);
+    FNear = std::hypot(double(a.X) - b.X, double(a.Y) - b.Y) <= HoverRadius;
+  }
+  if (!FNear || CurrentConstruction == nullptr) {
+    SetPrompt(strings::PromptChooseRezim);
+    return;
+  }
+  const TSpectatorPoint& p = FLine->FPoints[static_cast<std::size_t>(FIndex)];
+  SetPrompt(describeFieldPoint(*CurrentConstruction, FIndex, p, ConstView->DecimalSeparator()));
+}
+
+void THilightResultCNTX::Draw()
+{
+  if (!FNear || ConstView == nullptr || CurrentConstruction == nullptr) return;
+  THilightNodeOnSpectatorLineCNTX::Draw();
+  const auto segment = reflectingSegment(*CurrentConstruction, FLine->FPoints[static_cast<std::size_t>(FIndex)]);
+  if (!segment) return;
+  const TSpectatorPoint& p = FLine->FPoints[static_cast<std::size_t>(FIndex)];
+  TCanvas& c = ConstView->Canvas();
+  TPenModeRestorer restore(c);
+  c.Pen.Color = FieldClassColor(ClassifyFieldPoint(p));
+  c.Pen.Style = TPenStyle::Solid;
+  c.Pen.Mode = TPenMode::NotXor;
+  c.Pen.Width = SegmentPenWidth;
+  const TPoint a = ConstView->PointToPixel(segment->A), b = ConstView->PointToPixel(segment->B);
+  c.Line(a, b);
+  c.Pen.Width = 1;
+  ConstView->Surface().Flush(around(a, b, SegmentPenWidth));
+}
+
+void TResultHoverCNTX::Execute()
+{
+  SetPrompt(strings::PromptChooseRezim);
+  THilight<THilightResultCNTX> h(this, TPoint{0, 0});
+  for (;;) WaitEvent();
+}
+
+TShortReflectorsCNTX::TShortReflectorsCNTX()
+{
+  SetEvent(TCNTXEvent::Paint, &TShortReflectorsCNTX::Paint);
+}
+
+void TShortReflectorsCNTX::Paint()
+{
+  PassDown();
+  if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+  TCanvas& c = ConstView->Canvas();
+  for (const TReflectingSegment& s : shortUsedReflectors(*CurrentConstruction)) {
+    c.Pen.Color = ShortReflectorColor;
+    c.Pen.Style = TPenStyle::Solid;
+    c.Pen.Mode = TPenMode::Copy;
+    c.Pen.Width = SegmentPenWidth;
+    c.Line(ConstView->PointToPixel(s.A), ConstView->PointToPixel(s.B));
+  }
+  c.Pen.Width = 1;
+  c.Pen.Color = clBlack;
+}
+
+void UpdateReflectorNote()
+{
+  if (!ShowReflectorNote) return;
+  std::size_t count = 0;
+  if (CurrentConstruction != nullptr) count = shortUsedReflectors(*CurrentConstruction).size();
+  ShowReflectorNote(count == 0 ? std::string() : std::string(strings::ShortReflectorsNote) + " " + std::to_string(count));
+}
+
+} // namespace sonvela
