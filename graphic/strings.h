@@ -75,4 +75,16 @@ inline constexpr const char* SubstrateTooLarge = "Подоснова слишк�
 inline constexpr const char* AutoScaleRegionTooLarge =
   "Область конструкции слишком велика: она не помещается в окне даже в масштабе 1:100000";
 
+// Layers of an exported section.
+inline constexpr const char* DxfLayerWalls = "Стены";
+inline constexpr const char* DxfLayerFloor = "Пол";
+inline constexpr const char* DxfLayerSeats = "Зрители";
+inline constexpr const char* DxfLayerSource = "Источник";
+inline constexpr const char* DxfLayerSizes = "Размеры";
+inline constexpr const char* DxfLayerMarkers = "Маркеры";
+inline constexpr const char* DxfLayerReflections = "Отражения";
+inline constexpr const char* CliUsageExport =
+  "export ПРОЕКТ.snv [--section N] --dxf ЧЕРТЕЖ.dxf  разрез в чертеж DXF (мм) со слоями по ролям и результатами расчета";
+inline constexpr const char* CliExportWritten = "Чертеж записан:";
+
 } // namespace sonvela::strings
