@@ -178,7 +178,7 @@ TDxfWriter SectionToDxf(const TConstruction& section, const TSectionDxfOptions& 
       for (const TNode* n : poly->FNodes) points.push_back(at(n->FPoint));
       out.Polyline(layer, points, dynamic_cast<const TPolyLine*>(e) == nullptr);
     } else if (auto* circle = dynamic_cast<const TCircle*>(e)) {
-      if (circle->IsCorrect()) out.Circle(layer, at(circle->FCentre->FPoint), ModelToMillimetres(circle->FRadius, unit));
+      if (circle->FCentre && circle->FRadius > 0) out.Circle(layer, at(circle->FCentre->FPoint), ModelToMillimetres(circle->FRadius, unit));
     } else if (auto* point = dynamic_cast<const TPointElement*>(e); point && point->FNode) {
       // The square the screen shows, its side six screen pixels.
       const double r = canvas.Millimetres(std::round(3 * detailScale));

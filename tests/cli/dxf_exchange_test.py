@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+# DXF exchange of sonvela-cli checked by an independent reader (python3-ezdxf):
+#   dxf_exchange_test.py CASE CLI TESTS_DIR
+# export: the long section of tests/cli/fixtures/sections.snv (tests/report/section_fixture.h)
+# exported, read back: version, units, code page, layers and their colours, header extents,
+# the nodes of every wall, floor and seat line, dimensions, markers and coloured results.
+import os
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+from ezdxf import bbox
+
+case, cli, tests = sys.argv[1:4]
+tmp = tempfile.mkdtemp()
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def run(*args, expect=0):
+    p = subprocess.run([cli, *args], capture_output=True, text=True)
+    if p.returncode != expect:
+        print(p.stdout, p.stderr)
+        sys.exit(f"FAIL: sonvela-cli {' '.join(args)} exited {p.returncode}, expected {expect}")
+    return p
+
+
+def polylines(doc, layer):
+    return sorted(
+        [[(v.dxf.location.x, v.dxf.location.y) for v in e.vertices] for e in doc.modelspace().query(f'POLYLINE[layer=="{layer}"]')]
+    )
+
+
+def export_case():
+    sections = os.path.join(tests, "cli", "fixtures", "sections.snv")
+    out = os.path.join(tmp, "long.dxf")
+    run("export", sections, "--dxf", out)
+    raw = open(out, "rb").read()
+    check(raw.startswith(b"  0\r\nSECTION\r\n"), "the file starts with a SECTION group, lines ending in CR LF")
+    check("Стены".encode("cp1251") in raw, "layer names are stored in Windows-1251")
+    doc = ezdxf.readfile(out)
+    check(doc.dxfversion == "AC1009", f"version {doc.dxfversion}")
+    check(doc.header["$INSUNITS"] == 4, "units are millimetres")
+    check(doc.header["$DWGCODEPAGE"] == "ANSI_1251", "code page")
+    check(len(doc.audit().errors) == 0, "the reader's audit finds no errors")
+
+    layers = {l.dxf.name: l.dxf.color for l in doc.layers}
+    expected = {"Стены": 7, "Пол": 134, "Зрители": 8, "Источник": 2, "Размеры": 7, "Маркеры": 7, "Отражения": 7}
+    for name, color in expected.items():
+        check(layers.get(name) == color, f"layer {name}: colour {layers.get(name)}, expected {color}")
+
+    # Nodes in millimetres, exactly (the section's unit is the metre: a model unit is 1 mm).
+    check(polylines(doc, "Стены") == sorted([[(0, 14000), (30000, 8000), (30000, 4000)], [(8000, 0), (8000, 1700)]]),
+          f"walls {polylines(doc, 'Стены')}")
+    check(polylines(doc, "Пол") == [[(30000, 4000), (8000, 0), (6000, 0), (6000, 1000), (0, 1000), (0, 14000)]],
+          f"floor {polylines(doc, 'Пол')}")
+    check(polylines(doc, "Зрители") == [[(8500, 1300), (29000, 5000)]], f"seats {polylines(doc, 'Зрители')}")
+    source = doc.modelspace().query('POLYLINE[layer=="Источник"]')
+    check(len(source) == 1 and source[0].is_closed, "the source is one closed square")
+    centre = bbox.extents(source).center
+    check((centre.x, centre.y) == (3000, 2500), f"source square centred on the source: {centre}")
+
+    # The dimension of 30 m: its texts, its lines (witness lines, dimension line, four barbs).
+    msp = doc.modelspace()
+    texts = [t.dxf.text for t in msp.query('TEXT[layer=="Размеры"]')]
+    check(texts == ["30"], f"dimension texts {texts}")
+    dim_lines = msp.query('LINE[layer=="Размеры"]')
+    check(len(dim_lines) == 7, f"dimension lines {len(dim_lines)}")
+    check(any(abs(l.dxf.start.y - 15000) < 1e-9 and abs(l.dxf.end.y - 15000) < 1e-9 and
+              {l.dxf.start.x, l.dxf.end.x} == {0, 30000} for l in dim_lines), "the dimension line 1 m above the wall's node")
+
+    labels = sorted(t.dxf.text for t in msp.query('TEXT[layer=="Маркеры"]'))
+    check(labels == ["22.37", "9.56", "ЗПЗ"], f"marker labels as the screen shows them: {labels}")
+
+    # Results: pieces along the seat line in the colour code (fuchsia, blue, red, green, yellow).
+    pieces = msp.query('LINE[layer=="Отражения"]')
+    colours = {l.dxf.color for l in pieces}
+    check(colours and colours <= {6, 5, 1, 94, 2}, f"results in the colour code: {colours}")
+    check(6 in colours, "the obstructed part is fuchsia")
+    on_line = [l for l in pieces if all(abs((p.y - 1300) * 20500 - (p.x - 8500) * 3700) < 20500 * 1 for p in (l.dxf.start, l.dxf.end))]
+    length = sum((l.dxf.end - l.dxf.start).magnitude for l in on_line)
+    check(abs(length - (20500 ** 2 + 3700 ** 2) ** 0.5) < 1, f"the pieces cover the line from point 0 to 200: {length}")
+
+    # Header extents are those of the entities.
+    ext = bbox.extents(msp)
+    lo, hi = doc.header["$EXTMIN"], doc.header["$EXTMAX"]
+    check(abs(lo[0] - ext.extmin.x) < 1 and abs(lo[1] - ext.extmin.y) < 1 and abs(hi[0] - ext.extmax.x) < 1 and
+          abs(hi[1] - ext.extmax.y) < 1 + 0.3 * 202, f"extents {lo} {hi} against {ext.extmin} {ext.extmax}")
+
+    # Refusals: no output named, a section that is not there, a folder that does not exist.
+    run("export", sections, expect=2)
+    run("export", sections, "--section", "7", "--dxf", out, expect=2)
+    before = open(out, "rb").read()
+    run("export", sections, "--dxf", os.path.join(tmp, "no", "such", "folder.dxf"), expect=1)
+    check(open(out, "rb").read() == before, "a failed export touches no other file")
+
+
+cases = {"export": export_case}
+cases[case]()
+if failures:
+    print("FAIL:\n  " + "\n  ".join(failures))
+    sys.exit(1)
+print("ok")
