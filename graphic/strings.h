@@ -87,4 +87,18 @@ inline constexpr const char* CliUsageExport =
   "export ПРОЕКТ.snv [--section N] --dxf ЧЕРТЕЖ.dxf  разрез в чертеж DXF (мм) со слоями по ролям и результатами расчета";
 inline constexpr const char* CliExportWritten = "Чертеж записан:";
 
+// The results table.
+inline constexpr const char* ClassGood = "<25";
+inline constexpr const char* ClassFair = "25-35";
+inline constexpr const char* ClassLate = ">35";
+inline constexpr const char* ColumnSection = "Разрез";
+inline constexpr const char* ColumnSeatLine = "Линия мест";
+inline constexpr const char* ColumnPoint = "Точка";
+inline constexpr const char* ColumnX = "X, м";
+inline constexpr const char* ColumnY = "Y, м";
+inline constexpr const char* ColumnDelay = "Запаздывание, мс";
+inline constexpr const char* ColumnClass = "Класс";
+inline constexpr const char* ColumnReflector = "Отражающий элемент";
+inline constexpr const char* ColumnSegment = "Сегмент";
+
 } // namespace sonvela::strings
