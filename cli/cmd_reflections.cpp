@@ -3,6 +3,7 @@
 #include "cli/command.h"
 #include "core/strings.h"
 #include "graphic/reflections.h"
+#include "graphic/results_table.h"
 #include "graphic/strings.h"
 
 #include <nlohmann/json.hpp>
@@ -26,14 +27,18 @@ nlohmann::ordered_json pointJson(const TSpectatorPoint& p, bool withResult)
   out["DirectVisible"] = p.DirectVisible;
   out["InDirectZone"] = p.InDirectZone;
   out["Reflection"] = p.Found ? nlohmann::ordered_json::array({p.Reflection.X, p.Reflection.Y}) : nullptr;
+  out["Reflector"] = p.Found ? nlohmann::ordered_json::array({p.ReflectorElement, p.ReflectorSegment}) : nullptr;
   return out;
 }
 
 int runReflections(const std::vector<std::string>& args)
 {
   std::string project, sectionText = "0", rangeText;
+  bool csv = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--section" || args[i] == "--range") {
+    if (args[i] == "--csv") {
+      csv = true;
+    } else if (args[i] == "--section" || args[i] == "--range") {
       if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + args[i], 2);
       (args[i] == "--section" ? sectionText : rangeText) = args[i + 1];
       ++i;
@@ -52,6 +57,10 @@ int runReflections(const std::vector<std::string>& args)
   TCalculatedSection calculated;
   if (const int failed = calculateSection(project, choice, calculated)) return failed;
   const TConstruction& section = *calculated.Section;
+  if (csv) {
+    std::cout << ResultsCsv(section);
+    return 0;
+  }
 
   nlohmann::ordered_json out;
   out["ReflectorsLargeEnough"] = section.FReflectorsLargeEnough;

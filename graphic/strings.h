@@ -61,7 +61,8 @@ inline constexpr const char* CliUsageDxf = "dxf ФАЙЛ.dxf  объекты, с
 
 // The command line's first reflections.
 inline constexpr const char* CliUsageReflections =
-  "reflections ПРОЕКТ.snv [--section N] [--range МЕТРЫ]  первые отражения на линиях зрительских мест разреза";
+  "reflections ПРОЕКТ.snv [--section N] [--range МЕТРЫ] [--csv]  первые отражения на линиях зрительских мест разреза "
+  "(--csv: таблица для электронных таблиц)";
 inline constexpr const char* CliNoSuchSection = "В проекте нет разреза с номером";
 inline constexpr const char* CliCalculationFailed = "Не удается рассчитать отражения разреза";
 inline constexpr const char* LabelSectionNumber = "Номер разреза";

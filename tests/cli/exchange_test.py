@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-# DXF exchange of sonvela-cli checked by an independent reader (python3-ezdxf):
-#   dxf_exchange_test.py CASE CLI TESTS_DIR
+# DXF and CSV exchange of sonvela-cli checked by independent readers (python3-ezdxf, csv):
+#   exchange_test.py CASE CLI TESTS_DIR
 # export: the long section of tests/cli/fixtures/sections.snv (tests/report/section_fixture.h)
 # exported, read back: version, units, code page, layers and their colours, header extents,
 # the nodes of every wall, floor and seat line, dimensions, markers and coloured results.
@@ -100,7 +100,36 @@ def export_case():
     check(open(out, "rb").read() == before, "a failed export touches no other file")
 
 
-cases = {"export": export_case}
+def csv_case():
+    # The results table of sonvela-cli reflections --csv, read by Python's csv module, against
+    # the JSON of the same calculation.
+    import csv
+    import io
+    import json
+
+    sections = os.path.join(tests, "cli", "fixtures", "sections.snv")
+    raw = run("reflections", sections, "--section", "1", "--csv").stdout
+    check(raw.startswith("\ufeff"), "the table starts with a byte-order mark")
+    rows = list(csv.reader(io.StringIO(raw.lstrip("\ufeff"), newline=""), delimiter=";"))
+    check(rows[0] == ["Разрез", "Линия мест", "Точка", "X, м", "Y, м", "Запаздывание, мс", "Класс",
+                      "Отражающий элемент", "Сегмент"], f"columns {rows[0]}")
+    data = json.loads(run("reflections", sections, "--section", "1").stdout)
+    points = [(line["Element"], i, p) for line in data["Lines"] for i, p in enumerate(line["Points"][:200])]
+    check(len(rows) == 1 + len(points) == 1 + 400, f"a row per computed point: {len(rows) - 1}")
+    classes = set()
+    for row, (element, i, p) in zip(rows[1:], points):
+        check(len(row) == 9 and row[0] == "Поперечный разрез", f"row {row}")
+        check(row[1] == str(element) and row[2] == str(i), f"line and point {row[:3]}")
+        check(abs(float(row[3].replace(",", ".")) - p["X"] / 1000) < 6e-5, f"X in metres, decimal comma: {row[3]}")
+        check(row[5] == ("" if not p["Found"] else f"{p['Delay']:.2f}".replace(".", ",")), f"delay {row[5]}")
+        reflector = p["Reflector"]
+        check((reflector is None) == (not p["Found"]), "Reflector is null exactly without a reflection")
+        check(row[7:] == ([str(reflector[0]), str(reflector[1])] if reflector else ["", ""]), f"reflector {row[7:]}")
+        classes.add(row[6])
+    check(classes <= {"ОПЗ", "ЗПЗ", "НО", "<25", "25-35", ">35"} and len(classes) >= 2, f"classes {classes}")
+
+
+cases = {"export": export_case, "csv": csv_case}
 cases[case]()
 if failures:
     print("FAIL:\n  " + "\n  ".join(failures))
