@@ -2,6 +2,7 @@
 #include "editor/mainform.h"
 
 #include "core/numeric.h"
+#include "editor/exchange_commands.h"
 #include "editor/icons.h"
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
@@ -142,6 +143,7 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
   setCentralWidget(central);
   CreateStatusLine();
   ConnectView();
+  AddExchangeCommands(*this);
 
   FPreviousHelpTarget = HotHelpTarget();
   SetHotHelpTarget(FHelpFrame);

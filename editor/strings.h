@@ -101,4 +101,13 @@ inline constexpr const char* SubstratePictureTooLarge =
 // %1 is the file, %2 the reader's message.
 inline constexpr const char* SubstrateBadDxf = "Не удалось прочитать чертеж из файла\n%1\n%2";
 
+// Exchange: DXF export, the results table, tracing the underlay.
+inline constexpr const char* DxfExportCommand = "Экспорт в DXF…";
+inline constexpr const char* DxfExportHint = "Записать разрез в чертеж DXF для программ САПР";
+inline constexpr const char* DxfExportFilter = "Чертеж DXF (*.dxf)";
+inline constexpr const char* ResultsSaveCommand = "Сохранить результаты…";
+inline constexpr const char* ResultsSaveHint = "Записать результаты расчета в таблицу CSV";
+inline constexpr const char* ResultsFilter = "Таблица CSV (*.csv)";
+inline constexpr const char* ResultsNone = "Результаты расчета есть только в режиме \"Расчет\"";
+
 } // namespace sonvela::edstr
