@@ -48,6 +48,25 @@ int runDxf(const std::vector<std::string>& args)
   out["Entities"] = {{"LINE", c.Line}, {"CIRCLE", c.Circle}, {"ARC", c.Arc},
                      {"LWPOLYLINE", c.LwPolyline}, {"POLYLINE", c.Polyline}, {"INSERT", c.Insert}};
   out["Drawn"] = dxf.Entities().size();
+  out["Texts"] = dxf.Texts().size();
+  // Per kind as it stands in the ENTITIES section: how many were drawn, how many left out
+  // (unsupported, on a hidden layer, in paper space).
+  nlohmann::ordered_json kinds = nlohmann::ordered_json::object(), skipped = nlohmann::ordered_json::object();
+  for (const TDxfKindCount& k : dxf.KindCounts()) {
+    kinds[k.Name] = k.Count - k.Skipped;
+    if (k.Skipped > 0) skipped[k.Name] = k.Skipped;
+  }
+  out["Kinds"] = kinds;
+  out["Skipped"] = skipped;
+  if (dxf.InsUnits() >= 0) out["Units"] = dxf.InsUnits();
+  else out["Units"] = nullptr;
+  // The extents in metres by the units; a drawing without units gives none.
+  const double metres = dxf.UnitMetres();
+  if (metres > 0)
+    out["Metres"] = {(double(dxf.Max().X) - dxf.Min().X) * metres, (double(dxf.Max().Y) - dxf.Min().Y) * metres};
+  else
+    out["Metres"] = nullptr;
+  out["Truncated"] = dxf.Truncated();
   out["Layers"] = nlohmann::json::array();
   for (const TDxfLayer& layer : dxf.Layers()) out["Layers"].push_back(layer.Name);
   out["Extents"] = dxf.ExtentsSource() == TDxfExtentsSource::Header ? "header" : "entities";

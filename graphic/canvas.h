@@ -54,6 +54,10 @@ struct TPixelBuffer {
   friend bool operator==(const TPixelBuffer&, const TPixelBuffer&) = default;
 };
 
+// Where a scaled text stands relative to its alignment point.
+enum class TTextHAlign : std::uint8_t { Left, Center, Right };
+enum class TTextVAlign : std::uint8_t { Baseline, Bottom, Middle, Top };
+
 struct TTextSize {
   int cx = 0;
   int cy = 0;
@@ -98,6 +102,15 @@ public:
   // brush unless the brush style is Clear.
   virtual void TextOut(int x, int y, const std::string& text) = 0;
   virtual TTextSize TextExtent(const std::string& text) = 0;
+  // Text in the font's name and colour whose capitals stand Height pixels tall, turned by
+  // Angle degrees counterclockwise about its alignment point (x, y); no background. Drawing
+  // texts keep their size in the drawing this way. The default does nothing (a canvas
+  // without scalable fonts).
+  virtual void ScaledText(double x, double y, double Height, double Angle, TTextHAlign H, TTextVAlign V,
+                          const std::string& text)
+  {
+    (void)x, (void)y, (void)Height, (void)Angle, (void)H, (void)V, (void)text;
+  }
   int TextWidth(const std::string& text) { return TextExtent(text).cx; }
   int TextHeight(const std::string& text) { return TextExtent(text).cy; }
   virtual void SetPixel(int x, int y, TColor color) = 0;

@@ -1,6 +1,8 @@
-// The DXF underlay: a reader and painter for the lines, circles and arcs of a DXF drawing,
-// with polylines and placed blocks broken into lines and arcs as they are read.
+// The DXF underlay: a reader and painter for the lines, circles, arcs and texts of a DXF
+// drawing, with polylines, placed blocks, dimensions, ellipses, splines, solids and hatch
+// boundaries broken into lines and arcs as they are read.
 #pragma once
+#include "core/errors.h"
 #include "graphic/canvas.h"
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sonvela {
@@ -51,11 +54,14 @@ enum class TDxfEntityKind : std::uint8_t { Line = 0, Circle = 1, Arc = 2 };
 
 // Line: X1..Z1 start, X2..Z2 end. Circle and arc: X1..Z1 centre, X2 radius; for an arc Y2
 // and Z2 are the start and end angle in degrees.
+// Color is the colour index (1..255) it was drawn with, resolved through its layer and the
+// placements it came through; 0 takes the layer's pen as the first readers did.
 struct TDxfEntity {
   std::int16_t Layer = 0;
   TDxfEntityKind Kind = TDxfEntityKind::Line;
   float X1 = 0, Y1 = 0, Z1 = 0;
   float X2 = 0, Y2 = 0, Z2 = 0;
+  std::uint8_t Color = 0;
   friend bool operator==(const TDxfEntity&, const TDxfEntity&) = default;
 };
 
@@ -80,8 +86,55 @@ struct TDxfLayer {
   std::string Name;  // UTF-8, at most 255 characters
   std::int16_t Color = 0;  // colour number; negative for a switched-off layer
   std::int16_t LineType = 0;  // index into the line types
+  bool Frozen = false;
+  // Switched off or frozen: what stands on it is not drawn.
+  bool Hidden() const { return Color < 0 || Frozen; }
   friend bool operator==(const TDxfLayer&, const TDxfLayer&) = default;
 };
+
+// A line of text (TEXT, ATTRIB, one line of MTEXT, the figures of a dimension): its
+// alignment point in the drawing, the height of its capitals in drawing units and its turn
+// in degrees counterclockwise. The characters are kept once per distinct string.
+struct TDxfText {
+  float X = 0, Y = 0;
+  float Height = 0;
+  float Rotation = 0;
+  std::uint32_t String = 0;  // index into Strings()
+  std::int16_t Layer = 0;
+  std::uint8_t Color = 7;
+  TTextHAlign HAlign = TTextHAlign::Left;
+  TTextVAlign VAlign = TTextVAlign::Baseline;
+  friend bool operator==(const TDxfText&, const TDxfText&) = default;
+};
+
+// Per kind of entity in the ENTITIES section: how many stand there and how many of them
+// were left out (an unsupported kind, a hidden layer, paper space).
+struct TDxfKindCount {
+  std::string Name;
+  std::size_t Count = 0;
+  std::size_t Skipped = 0;
+};
+
+// Reading was stopped by the user; the drawing loaded before stays.
+class EDxfCancelled : public EError {
+public:
+  EDxfCancelled() : EError("DXF reading cancelled") {}
+};
+
+// Told now and then while a drawing is read, with the part done (0..1); returning false
+// stops the reading with EDxfCancelled.
+using TDxfProgress = std::function<bool(double)>;
+
+// A DXF text as it reads: character codes resolved, and for an MTEXT (mtext) its
+// formatting dropped with "\P" as a new line.
+std::string plainText(std::string_view text, bool mtext);
+
+// Metres per drawing unit of an $INSUNITS code; 0 for none (unitless or unknown).
+double dxfUnitMetres(int insUnits);
+// The short name of an $INSUNITS code for the user ("мм", "м", "дюйм"); empty for none.
+const char* dxfUnitName(int insUnits);
+// The RGB colour (0xRRGGBB) of a colour index 0..255.
+std::uint32_t dxfIndexColor(int index);
 
 class TDxf : public TGraphic {
 public:
@@ -89,6 +142,12 @@ public:
   // MaxEntities counts the lines and arcs drawn, after polylines and placed blocks are
   // broken up; it also bounds how many placements of blocks one file may make.
   static constexpr std::size_t MaxEntities = 4'000'000;
+  // Every item visited while breaking up, through every placement, drawn or not: a small
+  // file that places a block of many items millions of times ends here instead of hours
+  // later.
+  static constexpr std::uint64_t MaxWork = 24'000'000;
+  // Characters of all distinct texts together.
+  static constexpr std::size_t MaxTextBytes = 64u << 20;
   // Blocks, the entities they hold and their polylines' vertices, all counted together.
   static constexpr std::size_t MaxBlockItems = 1'000'000;
   // Vertices of one polyline.
@@ -113,10 +172,15 @@ public:
   // Reads a DXF file. On failure (EReadError with the byte offset of the offending line)
   // the drawing loaded before stays as it was.
   void LoadFromStream(std::istream& stream) override;
-  void LoadFromFile(const std::filesystem::path& path);
+  // The same, telling Progress how far it is; TotalBytes is the stream's size when known.
+  void LoadFromStream(std::istream& stream, const TDxfProgress& Progress, std::uint64_t TotalBytes);
+  void LoadFromFile(const std::filesystem::path& path, const TDxfProgress& Progress = {});
   // Fits the extents into the rectangle and paints every entity that can reach the canvas's
   // clip rectangle. Nothing when empty.
   void Draw(TCanvas& canvas, const TRect& rect) const override;
+  // Paints with drawing point (x, y) at pixel (ox + sx x, oy + sy y): the underlay placed in
+  // a section keeps its own proportions this way.
+  void DrawMapped(TCanvas& canvas, double sx, double sy, double ox, double oy) const;
   void Assign(const TGraphic& source) override;
   bool GetEmpty() const override { return FEmpty; }
   int GetWidth() const override { return FWidth; }
@@ -129,7 +193,10 @@ public:
 
   // Pen colours: colour numbers 3 and 4 (modulo 16) take the highlight colour, the others
   // the window text colour. The GUI passes its palette's colours.
+  // Colour numbers of the entities take their own colours, lightened so that the drawing
+  // stays behind the section; colour 7 takes the window text colour.
   void SetSystemColors(TColor windowText, TColor highlight);
+  TColor PenColor(int index) const { return FPens[std::size_t(index) & 0xFF]; }
 
   const std::vector<TDxfEntity>& Entities() const { return FEntities; }
   const std::vector<TDxfLayer>& Layers() const { return FLayers; }
@@ -144,15 +211,31 @@ public:
   float Scale() const { return FScale; }
   const TDxfEntityCounts& EntityCounts() const { return FEntityCounts; }
   TDxfExtentsSource ExtentsSource() const { return FExtentsSource; }
+  const std::vector<TDxfText>& Texts() const { return FTexts; }
+  const std::vector<std::string>& Strings() const { return FStrings; }
+  const std::string& TextOf(const TDxfText& t) const { return FStrings[t.String]; }
+  const std::vector<TDxfKindCount>& KindCounts() const { return FKindCounts; }
+  // The $INSUNITS code, or -1 when the header gives none.
+  int InsUnits() const { return FInsUnits; }
+  // Metres per drawing unit by $INSUNITS; 0 for a drawing without units.
+  double UnitMetres() const { return dxfUnitMetres(FInsUnits); }
+  // The file ended before its end-of-file mark: what was read is shown.
+  bool Truncated() const { return FTruncated; }
+  // Items visited while breaking up (what MaxWork bounds).
+  std::uint64_t Work() const { return FWork; }
 
 private:
   void Clear();
   void UpdateSize();
+  void DrawTexts(TCanvas& canvas, double sx, double sy, double ox, double oy) const;
+  // Everything read from a file, from d.
+  void TakeDrawing(const TDxf& d);
 
   float FAngBase = 0;
   std::int16_t FAngDir = 0;
   std::vector<TDxfEntity> FEntities;
   std::array<TColor, 16> FColors{};
+  std::array<TColor, 256> FPens{};
   bool FEmpty = true;
   int FHeight = 0;
   int FWidth = 0;
@@ -165,6 +248,12 @@ private:
   float FScale = 1.0f;
   TDxfEntityCounts FEntityCounts;
   TDxfExtentsSource FExtentsSource = TDxfExtentsSource::Header;
+  std::vector<TDxfText> FTexts;
+  std::vector<std::string> FStrings;
+  std::vector<TDxfKindCount> FKindCounts;
+  int FInsUnits = -1;
+  bool FTruncated = false;
+  std::uint64_t FWork = 0;
 
   friend class TDxfReader;
 };

@@ -57,6 +57,10 @@ inline constexpr const char* DxfTooManyObjects = "Файл DXF содержит 
 inline constexpr const char* DxfFileTooLarge = "Файл DXF слишком велик";
 inline constexpr const char* DxfCannotOpen = "Не удается открыть файл";
 inline constexpr const char* DxfCannotRead = "Не удается прочитать файл DXF";
+inline constexpr const char* DxfBinary =
+  "двоичный DXF не поддерживается — сохраните чертеж как текстовый DXF";
+inline constexpr const char* DxfTruncated =
+  "файл DXF обрезан: показано только то, что удалось прочитать до обрыва";
 inline constexpr const char* CliUsageDxf = "dxf ФАЙЛ.dxf  объекты, слои и размеры чертежа DXF";
 
 // The command line's first reflections.

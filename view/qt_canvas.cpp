@@ -416,6 +416,44 @@ void TQtCanvas::TextOut(int x, int y, const std::string& text)
   p->drawText(QPoint(x, y + metrics.ascent()), s);
 }
 
+void TQtCanvas::ScaledText(double x, double y, double Height, double Angle, TTextHAlign H, TTextVAlign V,
+                           const std::string& text)
+{
+  QPainter* p = Begin();
+  if (p == nullptr || text.empty() || !(Height > 0) || !std::isfinite(Height)) return;
+  const QString family = QString::fromStdString(Font.Name);
+  if (family != FScaledFamily) {
+    // Measured once per font at a large size: the capitals' share of the pixel size.
+    FScaledFamily = family;
+    FScaledFont = QFont(family);
+    FScaledFont.setPixelSize(100);
+    const double cap = QFontMetricsF(FScaledFont).capHeight();
+    FCapPerPixel = cap > 1 ? cap / 100 : 0.716;
+  }
+  QFont font = FScaledFont;
+  font.setPixelSize(std::max(1, int(std::lround(std::min(Height / FCapPerPixel, 1e5)))));
+  const QString s = QString::fromStdString(text);
+  const QFontMetricsF metrics(font);
+  const double width = metrics.horizontalAdvance(s);
+  double dx = 0, dy = 0;
+  if (H == TTextHAlign::Center) dx = -width / 2;
+  else if (H == TTextHAlign::Right) dx = -width;
+  if (V == TTextVAlign::Bottom) dy = -metrics.descent();
+  else if (V == TTextVAlign::Middle) dy = metrics.capHeight() / 2;
+  else if (V == TTextVAlign::Top) dy = metrics.capHeight();
+  ApplyMode(*p, Pen.Mode);
+  p->save();
+  p->setFont(font);
+  p->setPen(toQColor(Font.Color));
+  p->setRenderHint(QPainter::TextAntialiasing, Pen.Mode != TPenMode::NotXor);
+  p->translate(x, y);
+  if (Angle != 0) p->rotate(-Angle);
+  p->drawText(QPointF(dx, dy), s);
+  p->restore();
+  FPenApplied = false;
+  FBrushApplied = false;
+}
+
 TTextSize TQtCanvas::TextExtent(const std::string& text)
 {
   const QFontMetrics metrics(CurrentFont());

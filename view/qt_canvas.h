@@ -54,6 +54,8 @@ public:
   void Arc(const TRect& box, TPoint start, TPoint end) override;
   void TextOut(int x, int y, const std::string& text) override;
   TTextSize TextExtent(const std::string& text) override;
+  void ScaledText(double x, double y, double Height, double Angle, TTextHAlign H, TTextVAlign V,
+                  const std::string& text) override;
   void SetPixel(int x, int y, TColor color) override;
   void DrawPixels(int x, int y, const TPixelBuffer& pixels) override;
   // The clip in paint-box coordinates: the part of the paint box the image shows, narrowed
@@ -91,6 +93,10 @@ private:
   int FFontPpi = 0;
   bool FFontExternal = false;
   QFont FQFont;
+  // The scaled-text font for the current font name, and its capital height per pixel of size.
+  QString FScaledFamily;
+  QFont FScaledFont;
+  double FCapPerPixel = 0.716;
 };
 
 // A TColor (0x00BBGGRR) as a Qt colour.

@@ -91,12 +91,12 @@ TEST(DxfRead, PlanFixtureInEveryLineEndStyle)
     // A Windows-1251 name comes out in UTF-8; an unknown line type is line type 0.
     EXPECT_EQ(dxf.Layers()[2], (TDxfLayer{"ЗАЛ", 4, 0}));
 
+    // WALLS is switched off (colour -3): its line is not drawn. Colours come by layer.
     using K = TDxfEntityKind;
     const std::vector<TDxfEntity> expected = {
-      {1, K::Line, 0, 0, 0, 1000, 500, 0},
-      {0, K::Circle, 500, 250, 0, 100, 0, 0},
-      {2, K::Arc, 500, 250, 0, 200, 0, 90},
-      {0, K::Line, 0, 500, 0, 1000, 0, 0},  // on a layer not in the table: layer 0
+      {0, K::Circle, 500, 250, 0, 100, 0, 0, 7},
+      {2, K::Arc, 500, 250, 0, 200, 0, 90, 4},
+      {0, K::Line, 0, 500, 0, 1000, 0, 0, 7},  // on a layer not in the table: layer 0
     };
     EXPECT_EQ(dxf.Entities(), expected);
   }
@@ -114,8 +114,8 @@ TEST(DxfRead, GroupValuesAndDefaults)
   EXPECT_EQ(dxf.Min(), (TDxfPoint{-3.25f, -3.25f, 0}));
   EXPECT_EQ(dxf.Max(), (TDxfPoint{3.25f, 15, 0}));
   ASSERT_EQ(dxf.Entities().size(), 2u);
-  EXPECT_EQ(dxf.Entities()[0], (TDxfEntity{0, TDxfEntityKind::Line, 0, 15, 0, -0.5f, 2, 0}));
-  EXPECT_EQ(dxf.Entities()[1], (TDxfEntity{0, TDxfEntityKind::Circle, 0, 0, 0, 3.25f, 0, 0}));
+  EXPECT_EQ(dxf.Entities()[0], (TDxfEntity{0, TDxfEntityKind::Line, 0, 15, 0, -0.5f, 2, 0, 7}));
+  EXPECT_EQ(dxf.Entities()[1], (TDxfEntity{0, TDxfEntityKind::Circle, 0, 0, 0, 3.25f, 0, 0, 7}));
 }
 
 TEST(DxfRead, ByteOrderMarkAndMissingEndOfFile)
@@ -184,12 +184,12 @@ TEST(DxfRead, FailedLoadKeepsThePreviousDrawing)
   dxf.OnChange = [&] { ++changes; };
   std::istringstream bad(dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1e39"}));
   EXPECT_THROW(dxf.LoadFromStream(bad), EReadError);
-  EXPECT_EQ(dxf.Entities().size(), 4u);
+  EXPECT_EQ(dxf.Entities().size(), 3u);
   EXPECT_EQ(dxf.Layers().size(), 3u);
   EXPECT_EQ(dxf.GetWidth(), 1000);
   EXPECT_EQ(changes, 0);
   EXPECT_THROW(dxf.LoadFromFile(FixtureDir + "no_such_file.dxf"), EReadError);
-  EXPECT_EQ(dxf.Entities().size(), 4u);
+  EXPECT_EQ(dxf.Entities().size(), 3u);
 }
 
 // Input without end: a head, then a pattern repeated forever.
@@ -254,32 +254,31 @@ TEST(DxfDraw, PlanPensAndPositions)
   // 1001 × 501 pixels for 1000 × 500 units: one pixel per unit, Y flipped.
   dxf.Draw(canvas, {0, 0, 1001, 501});
 
-  ASSERT_EQ(canvas.Ops.size(), 6u);
+  // The switched-off layer WALLS is not drawn; the text comes last, on its point (300, 300)
+  // less the UCS origin, 25 units tall, its Windows-1251 characters in UTF-8.
+  ASSERT_EQ(canvas.Ops.size(), 5u);
+  EXPECT_EQ(canvas.Ops[4].Kind, "ScaledText");
+  EXPECT_EQ(canvas.Ops[4].Text, "Сцена");
+  EXPECT_EQ(canvas.Ops[4].Points[0], (TPoint{200, 250}));
+  EXPECT_DOUBLE_EQ(canvas.Ops[4].TextHeight, 25);
+  EXPECT_EQ(canvas.Ops[4].Font.Color, dxf.PenColor(7));
   const auto& ops = canvas.Ops;
   for (const auto& op : ops) EXPECT_EQ(op.Brush.Style, TBrushStyle::Clear);
-  // Layer WALLS, colour -3 painted like 3, dashed line type drawn dotted.
-  EXPECT_EQ(ops[0].Kind, "Line");
-  EXPECT_EQ(ops[0].Points, (std::vector<TPoint>{{0, 500}, {1000, 0}}));
-  EXPECT_EQ(ops[0].Pen.Color, clRed);
-  EXPECT_EQ(ops[0].Pen.Style, TPenStyle::Dot);
-  EXPECT_EQ(ops[1].Kind, "Pixel");
-  EXPECT_EQ(ops[1].Points[0], (TPoint{1000, 0}));
-  EXPECT_EQ(ops[1].PixelColor, clRed);
-  // Layer 0, colour 7: window text, solid.
-  EXPECT_EQ(ops[2].Kind, "Ellipse");
-  EXPECT_EQ(ops[2].Points, (std::vector<TPoint>{{400, 150}, {600, 350}}));
-  EXPECT_EQ(ops[2].Pen.Color, clBlack);
-  EXPECT_EQ(ops[2].Pen.Style, TPenStyle::Solid);
-  // Layer ЗАЛ, colour 4: the upper right quarter of the circle around (500, 250).
-  EXPECT_EQ(ops[3].Kind, "Arc");
-  EXPECT_EQ(ops[3].Points, (std::vector<TPoint>{{300, 50}, {700, 450}, {700, 250}, {500, 50}}));
-  EXPECT_EQ(ops[3].Pen.Color, clRed);
+  // Layer 0, colour 7: window text, lightened, solid.
+  EXPECT_EQ(ops[0].Kind, "Ellipse");
+  EXPECT_EQ(ops[0].Points, (std::vector<TPoint>{{400, 150}, {600, 350}}));
+  EXPECT_EQ(ops[0].Pen.Color, dxf.PenColor(7));
+  EXPECT_EQ(ops[0].Pen.Style, TPenStyle::Solid);
+  // Layer ЗАЛ, colour 4 (cyan): the upper right quarter of the circle around (500, 250).
+  EXPECT_EQ(ops[1].Kind, "Arc");
+  EXPECT_EQ(ops[1].Points, (std::vector<TPoint>{{300, 50}, {700, 450}, {700, 250}, {500, 50}}));
+  EXPECT_EQ(ops[1].Pen.Color, dxf.PenColor(4));
   // The entity on a layer missing from the table takes layer 0's pen.
-  EXPECT_EQ(ops[4].Kind, "Line");
-  EXPECT_EQ(ops[4].Points, (std::vector<TPoint>{{0, 0}, {1000, 500}}));
-  EXPECT_EQ(ops[4].Pen.Color, clBlack);
-  EXPECT_EQ(ops[4].Pen.Style, TPenStyle::Solid);
-  EXPECT_EQ(ops[5].Kind, "Pixel");
+  EXPECT_EQ(ops[2].Kind, "Line");
+  EXPECT_EQ(ops[2].Points, (std::vector<TPoint>{{0, 0}, {1000, 500}}));
+  EXPECT_EQ(ops[2].Pen.Color, dxf.PenColor(7));
+  EXPECT_EQ(ops[2].Pen.Style, TPenStyle::Solid);
+  EXPECT_EQ(ops[3].Kind, "Pixel");
 }
 
 TEST(DxfDraw, ArcsAndTheAngleBase)
@@ -334,21 +333,30 @@ TEST(DxfDraw, FittingIntoTheRectangle)
 
 TEST(DxfDraw, DegenerateExtentsAndFarEntities)
 {
-  // Flat extents count as one unit; a line running far out is cut, not refused; a circle
-  // that big is left out. Nothing throws.
-  const TDxf dxf = loadText(dxfText({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "5", "20", "5",
-                                     "9", "$EXTMAX", "10", "5", "20", "5", "0", "ENDSEC",
-                                     "0", "SECTION", "2", "ENTITIES",
+  // Flat extents count as one unit.
+  const TDxf point = loadText(dxfText({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "5", "20", "5",
+                                       "9", "$EXTMAX", "10", "5", "20", "5", "0", "ENDSEC",
+                                       "0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "5", "20", "5",
+                                       "0", "ENDSEC", "0", "EOF"}));
+  EXPECT_EQ(point.ExtentsSource(), TDxfExtentsSource::Header);
+  TRecordingCanvas dot;
+  ASSERT_NO_THROW(point.Draw(dot, {0, 0, 101, 101}));
+  ASSERT_EQ(dot.OfKind("Pixel").size(), 1u);
+  EXPECT_EQ(dot.OfKind("Pixel")[0].Points[0], (TPoint{0, 100}));
+
+  // Lines running far out are cut, not refused. Nothing throws, and nothing drawn lies
+  // beyond the drawing limit.
+  const TDxf dxf = loadText(dxfText({"0", "SECTION", "2", "ENTITIES",
                                      "0", "LINE", "10", "5", "20", "5", "11", "3e38", "21", "5",
                                      "0", "CIRCLE", "10", "5", "20", "5", "40", "1e30",
                                      "0", "LINE", "10", "-3e38", "20", "-3e38", "11", "-3e38", "21", "3e38",
                                      "0", "ENDSEC", "0", "EOF"}));
   TRecordingCanvas canvas;
+  canvas.Clip = {-100000000, -100000000, 100000000, 100000000};
   ASSERT_NO_THROW(dxf.Draw(canvas, {0, 0, 101, 101}));
-  ASSERT_EQ(canvas.Ops.size(), 1u);
-  EXPECT_EQ(canvas.Ops[0].Kind, "Line");
-  EXPECT_EQ(canvas.Ops[0].Points[0], (TPoint{0, 100}));
-  EXPECT_EQ(canvas.Ops[0].Points[1], (TPoint{int(TDxf::DrawLimit), 100}));
+  EXPECT_FALSE(canvas.OfKind("Line").empty());
+  for (const auto& op : canvas.Ops)
+    for (TPoint p : op.Points) EXPECT_LE(std::max(std::abs(double(p.X)), std::abs(double(p.Y))), TDxf::DrawLimit);
 }
 
 using TLines = std::vector<std::string>;
@@ -546,8 +554,9 @@ TEST(DxfFlatten, NestedBlocksWithRotationScaleAndLayersOnTheCanvas)
     {"Arc", {{19, 79}, {21, 81}, {20, 79}, {19, 80}}},
   };
   EXPECT_EQ(shapes(canvas), expected);
-  // L1 has colour 1 (window text), L2 colour 3 (highlight).
-  for (const auto& op : canvas.Ops) EXPECT_EQ(op.Pen.Color, op.Kind == "Arc" ? clRed : clBlack) << op.Kind;
+  // L1 has colour 1, L2 colour 3.
+  for (const auto& op : canvas.Ops)
+    EXPECT_EQ(op.Pen.Color, op.Kind == "Arc" ? dxf.PenColor(3) : dxf.PenColor(1)) << op.Kind;
 }
 
 TEST(DxfFlatten, UnevenScaleAndPlacementArrays)
@@ -690,8 +699,8 @@ TEST(DxfDraw, OnlyWhatReachesTheClipRectangle)
     {"Ellipse", {{35, 45}, {55, 65}}},
   };
   EXPECT_EQ(shapes(canvas), expected);
-  EXPECT_EQ(canvas.Ops[0].Pen.Color, clBlack);
-  EXPECT_EQ(canvas.Ops[2].Pen.Color, clRed);
+  EXPECT_EQ(canvas.Ops[0].Pen.Color, dxf.PenColor(1));
+  EXPECT_EQ(canvas.Ops[2].Pen.Color, dxf.PenColor(3));
 }
 
 TEST(DxfRead, HallPlanWrittenByACadLibrary)
@@ -820,6 +829,216 @@ TEST(DxfPicture, AssignSizeAndUnsupportedOperations)
   ASSERT_NO_THROW(flat.SetHeight(300));
   EXPECT_EQ(flat.GetHeight(), 0);
   EXPECT_EQ(flat.GetWidth(), 30000);
+}
+
+// ---- drawings as CAD programs write them ----
+
+const TDxfText* findText(const TDxf& dxf, const std::string& text)
+{
+  for (const TDxfText& t : dxf.Texts())
+    if (dxf.TextOf(t) == text) return &t;
+  return nullptr;
+}
+
+const TDxfKindCount* kindCount(const TDxf& dxf, const std::string& name)
+{
+  for (const TDxfKindCount& k : dxf.KindCounts())
+    if (k.Name == name) return &k;
+  return nullptr;
+}
+
+TEST(DxfHall, MillimetreHallInBothVersions)
+{
+  struct TCase {
+    const char* File;
+    int Units;
+    double Metres;
+  };
+  // R12 has no $INSUNITS: such a drawing has no units.
+  for (const TCase& c : {TCase{"hall_mm_r2018.dxf", 4, 0.001}, TCase{"hall_mm_r12.dxf", -1, 0}}) {
+    SCOPED_TRACE(c.File);
+    TDxf dxf;
+    dxf.LoadFromFile(FixtureDir + c.File);
+    EXPECT_EQ(dxf.InsUnits(), c.Units);
+    EXPECT_DOUBLE_EQ(dxf.UnitMetres(), c.Metres);
+    EXPECT_FALSE(dxf.Truncated());
+    // The header's extents hold everything drawn.
+    EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Header);
+    EXPECT_EQ(dxf.Min(), (TDxfPoint{0, 0, 0}));
+    EXPECT_EQ(dxf.Max(), (TDxfPoint{30000, 14500, 0}));
+
+    // The lines on a switched-off and a frozen layer and in paper space run far outside the
+    // hall: none is drawn.
+    ASSERT_NE(kindCount(dxf, "LINE"), nullptr);
+    EXPECT_EQ(kindCount(dxf, "LINE")->Skipped, 3u);
+    for (const TDxfEntity& e : dxf.Entities()) {
+      const float reach = e.Kind == TDxfEntityKind::Line ? 0 : e.X2;
+      EXPECT_GE(std::min(e.X1, e.Kind == TDxfEntityKind::Line ? e.X2 : e.X1) - reach, -1);
+      EXPECT_LE(std::max(e.X1, e.Kind == TDxfEntityKind::Line ? e.X2 : e.X1) + reach, 30001);
+      EXPECT_GE(std::min(e.Y1, e.Kind == TDxfEntityKind::Line ? e.Y2 : e.Y1) - reach, -1);
+      EXPECT_LE(std::max(e.Y1, e.Kind == TDxfEntityKind::Line ? e.Y2 : e.Y1) + reach, 14501);
+    }
+
+    // Mirrored (extrusion 0, 0, -1): the circle written at (-3000, 6000) stands at
+    // (3000, 6000); the arc written around (-27000, 6000) from -90° to 90° is the left half
+    // of its circle around (27000, 6000).
+    const auto circle = std::find_if(dxf.Entities().begin(), dxf.Entities().end(),
+                                     [](const TDxfEntity& e) { return e.Kind == TDxfEntityKind::Circle; });
+    ASSERT_NE(circle, dxf.Entities().end());
+    EXPECT_FLOAT_EQ(circle->X1, 3000);
+    EXPECT_FLOAT_EQ(circle->Y1, 6000);
+    const auto arc = std::find_if(dxf.Entities().begin(), dxf.Entities().end(), [](const TDxfEntity& e) {
+      return e.Kind == TDxfEntityKind::Arc && std::fabs(e.X2 - 1500) < 1e-3;
+    });
+    ASSERT_NE(arc, dxf.Entities().end());
+    EXPECT_FLOAT_EQ(arc->X1, 27000);
+    EXPECT_NEAR(std::fmod(double(arc->Y2) + 360, 360), 90, 1e-3);
+    EXPECT_NEAR(std::fmod(double(arc->Z2) + 360, 360), 270, 1e-3);
+
+    // Room names keep their height, point, turn and alignment; the dimension shows its figure.
+    const TDxfText* hallName = findText(dxf, "Зал");
+    ASSERT_NE(hallName, nullptr);
+    EXPECT_FLOAT_EQ(hallName->X, 15000);
+    EXPECT_FLOAT_EQ(hallName->Y, 9000);
+    EXPECT_FLOAT_EQ(hallName->Height, 500);
+    EXPECT_EQ(hallName->HAlign, TTextHAlign::Center);
+    EXPECT_EQ(hallName->VAlign, TTextVAlign::Middle);
+    EXPECT_EQ(hallName->Color, 3);  // by layer TEXT
+    const TDxfText* stage = findText(dxf, "Сцена");
+    ASSERT_NE(stage, nullptr);
+    EXPECT_FLOAT_EQ(stage->Rotation, 90);
+    EXPECT_FLOAT_EQ(stage->X, 2000);
+    EXPECT_NE(findText(dxf, "28000"), nullptr);
+    EXPECT_EQ(kindCount(dxf, "DIMENSION")->Skipped, 0u);
+  }
+}
+
+TEST(DxfHall, KindsOfTheNewerVersion)
+{
+  TDxf dxf;
+  dxf.LoadFromFile(FixtureDir + "hall_mm_r2018.dxf");
+  for (const char* kind : {"ELLIPSE", "SPLINE", "SOLID", "HATCH", "POINT", "MTEXT", "INSERT"}) {
+    SCOPED_TRACE(kind);
+    const TDxfKindCount* k = kindCount(dxf, kind);
+    ASSERT_NE(k, nullptr);
+    EXPECT_GT(k->Count, 0u);
+    EXPECT_EQ(k->Skipped, 0u);
+  }
+  // MTEXT: one text per line, the first on the insertion point, top-left attached.
+  const TDxfText* first = findText(dxf, "Партер");
+  const TDxfText* second = findText(dxf, "ряды 1-10");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FLOAT_EQ(first->X, 20000);
+  EXPECT_FLOAT_EQ(first->Y, 12000);
+  EXPECT_EQ(first->VAlign, TTextVAlign::Top);
+  EXPECT_FLOAT_EQ(second->X, 20000);
+  EXPECT_FLOAT_EQ(second->Y, 12000 - 500);
+
+  // On the canvas: the texts where they stand, the ellipse, spline, solid and hatch as
+  // lines within the hall. One pixel per 100 mm.
+  TRecordingCanvas canvas;
+  dxf.Draw(canvas, {0, 0, 301, 146});
+  std::vector<std::string> texts;
+  for (const auto& op : canvas.OfKind("ScaledText")) texts.push_back(op.Text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Зал"), texts.end());
+  for (const auto& op : canvas.Ops)
+    for (TPoint p : op.Points) {
+      EXPECT_GE(p.X, -1);
+      EXPECT_LE(p.X, 301);
+    }
+}
+
+TEST(DxfHall, StaleHeaderExtentsGiveWayToTheEntities)
+{
+  TDxf dxf;
+  dxf.LoadFromFile(FixtureDir + "stale_extents.dxf");
+  EXPECT_EQ(dxf.InsUnits(), 6);
+  EXPECT_EQ(dxf.HeaderMax(), (TDxfPoint{1, 1, 0}));
+  EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Entities);
+  EXPECT_NEAR(dxf.Min().X, 0, 0.1);
+  EXPECT_NEAR(dxf.Max().X, 30, 0.1);
+  EXPECT_FLOAT_EQ(dxf.Max().Y, 14.5f);
+}
+
+TEST(DxfRead, PlainTexts)
+{
+  struct TCase {
+    const char* In;
+    bool MText;
+    const char* Out;
+  };
+  for (const TCase& c : {
+         TCase{"%%c100", false, "Ø100"}, TCase{"90%%d %%p5%%%", false, "90° ±5%"},
+         TCase{"\\U+0417\\U+0430\\U+043B", false, "Зал"}, TCase{"%%uunder%%u", false, "under"},
+         TCase{"a\\Pb", false, "a\\Pb"},
+         TCase{"{\\fArial|b1|i0|c204|p34;Зал}\\P\\H2.5x;ряд 1", true, "Зал\nряд 1"},
+         TCase{"\\A1;\\S1^2;\" \\{x\\}", true, "1/2\" {x}"}, TCase{"\\LП\\lа\\~б", true, "Па б"},
+       }) {
+    EXPECT_EQ(plainText(c.In, c.MText), c.Out) << c.In;
+  }
+}
+
+TEST(DxfRead, TruncatedAndBinaryFiles)
+{
+  // Cut short: what was read is kept and the drawing says so.
+  TDxf cut = loadText(dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1", "11", "2", "0", "LI"}));
+  EXPECT_TRUE(cut.Truncated());
+  EXPECT_EQ(cut.Entities().size(), 1u);
+  EXPECT_FALSE(loadText(drawing({}, {})).Truncated());
+  // A binary file is named as such.
+  EXPECT_EQ(loadError(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string(64, '\x01')), strings::DxfBinary);
+}
+
+// A block of items that draw nothing (placements of a block that does not exist), placed
+// columns x rows times: small on disk, endless to break up.
+std::string hostileArray(int items, int columns, int rows)
+{
+  TLines inner;
+  for (int i = 0; i < items; ++i) inner = join({inner, insert("NONE", "0", "0")});
+  const std::string c = std::to_string(columns), r = std::to_string(rows);
+  return layeredDrawing(block("B", "0", "0", inner),
+                        insert("B", "0", "0", {"70", c, "71", r, "44", "1", "45", "1"}));
+}
+
+TEST(DxfRead, WorkOfAReadingIsBounded)
+{
+  // 1000 items placed 2000 x 2000 times: four thousand million visits unbounded.
+  const std::string text = hostileArray(1000, 2000, 2000);
+  EXPECT_LT(text.size(), 40000u);
+  TDxf dxf;
+  std::istringstream in(text);
+  try {
+    dxf.LoadFromStream(in);
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.detail(), strings::DxfTooManyObjects);
+    EXPECT_NE(std::string(e.what()).find("слишком много объектов"), std::string::npos);
+  }
+  EXPECT_TRUE(dxf.GetEmpty());
+  // Within the budget the same construction reads.
+  const TDxf small = loadText(hostileArray(10, 20, 20));
+  EXPECT_GT(small.Work(), 4000u);
+  EXPECT_LE(small.Work(), TDxf::MaxWork);
+}
+
+TEST(DxfRead, ProgressAndCancel)
+{
+  TDxf dxf;
+  dxf.LoadFromFile(FixtureDir + "plan_lf.dxf");
+  const std::string text = hostileArray(100, 300, 300);
+  double last = -1;
+  int calls = 0;
+  std::istringstream in(text);
+  EXPECT_THROW(dxf.LoadFromStream(in, [&](double done) {
+    EXPECT_GE(done, last);
+    last = done;
+    return ++calls < 3;
+  }, text.size()), EDxfCancelled);
+  EXPECT_EQ(calls, 3);
+  // The drawing read before stays.
+  EXPECT_EQ(dxf.Entities().size(), 3u);
+  EXPECT_EQ(dxf.Layers().size(), 3u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 #include "graphic/canvas.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct TRecordedOp {
   TBrush Brush;
   TFont Font;
   TColor PixelColor = 0;
+  double TextHeight = 0, TextAngle = 0;  // ScaledText
+  TTextHAlign HAlign = TTextHAlign::Left;
+  TTextVAlign VAlign = TTextVAlign::Baseline;
   TPixelBuffer Pixels;  // DrawPixels: the picture; Points holds its top-left and bottom-right corners
 };
 
@@ -38,6 +42,17 @@ public:
   {
     Add("TextOut", {{x, y}});
     Ops.back().Text = text;
+  }
+  // Points: the alignment point rounded; Height and Angle kept as given.
+  void ScaledText(double x, double y, double height, double angle, TTextHAlign h, TTextVAlign v,
+                  const std::string& text) override
+  {
+    Add("ScaledText", {{int(std::lround(x)), int(std::lround(y))}});
+    Ops.back().Text = text;
+    Ops.back().TextHeight = height;
+    Ops.back().TextAngle = angle;
+    Ops.back().HAlign = h;
+    Ops.back().VAlign = v;
   }
   TTextSize TextExtent(const std::string& text) override
   {
@@ -69,7 +84,13 @@ public:
 private:
   void Add(const char* kind, std::vector<TPoint> pts)
   {
-    Ops.push_back({kind, std::move(pts), {}, Pen, Brush, Font, 0, {}});
+    TRecordedOp op;
+    op.Kind = kind;
+    op.Points = std::move(pts);
+    op.Pen = Pen;
+    op.Brush = Brush;
+    op.Font = Font;
+    Ops.push_back(std::move(op));
   }
 };
 
