@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 # DXF and CSV exchange of sonvela-cli checked by independent readers (python3-ezdxf, csv):
 #   exchange_test.py CASE CLI TESTS_DIR
+# trace: an architect's longitudinal section in mm traced by its layers (counts, nodes).
+# roundtrip: sections exported and traced back give the same elements and nodes.
 # export: the long section of tests/cli/fixtures/sections.snv (tests/report/section_fixture.h)
 # exported, read back: version, units, code page, layers and their colours, header extents,
 # the nodes of every wall, floor and seat line, dimensions, markers and coloured results.
@@ -129,7 +131,72 @@ def csv_case():
     check(classes <= {"ОПЗ", "ЗПЗ", "НО", "<25", "25-35", ">35"} and len(classes) >= 2, f"classes {classes}")
 
 
-cases = {"export": export_case, "csv": csv_case}
+def section_polylines(snv, section="0"):
+    # A section's walls, floors and seat lines as the export writes them (their nodes in mm).
+    out = os.path.join(tmp, f"look{len(os.listdir(tmp))}.dxf")
+    run("export", snv, "--section", section, "--dxf", out)
+    doc = ezdxf.readfile(out)
+    return {layer: polylines(doc, layer) for layer in ("Стены", "Пол", "Зрители")}
+
+
+def trace_case():
+    # tests/cli/fixtures/longitudinal_mm.dxf (make_longitudinal.py) traced by its layers.
+    import json
+    import math
+
+    drawing = os.path.join(tests, "cli", "fixtures", "longitudinal_mm.dxf")
+    out = os.path.join(tmp, "traced.snv")
+    p = run("trace", drawing, "--walls", "A-WALL", "--floor", "A-FLOR", "--seats", "A-SEAT", "--out", out)
+    report = json.loads(p.stdout)
+    check(report == {"Walls": 2, "Floors": 1, "Seats": 4, "Skipped": {"Circle": 1, "Text": 1}}, f"report {report}")
+    got = section_polylines(out)
+    walls = got["Стены"]
+    check(walls[1] == [(8000, 9000), (12000, 9500)], f"the reflector panel {walls[1]}")
+    wall = walls[0]
+    check(wall[:3] == [(0, 0), (0, 12000), (6000, 12000)] and wall[-3:] == [(18000, 12000), (30000, 9000), (30000, 3000)],
+          f"the wall's straight part {wall}")
+    # The vault: chords of the arc of radius 15600 about (12000, -2400), none straying more than
+    # the 5 mm tolerance (and a unit of rounding) from it, none needlessly short.
+    vault = wall[2:-2]
+    check(len(vault) == 17, f"16 chords for the vault: {len(vault) - 1}")
+    cx, cy, r = 12000, -2400, 15600
+    for (x1, y1), (x2, y2) in zip(vault, vault[1:]):
+        check(abs(math.hypot(x1 - cx, y1 - cy) - r) <= 1, f"node ({x1}, {y1}) on the arc")
+        sagitta = r - math.hypot((x1 + x2) / 2 - cx, (y1 + y2) / 2 - cy)
+        check(3 < sagitta <= 6, f"chord ({x1}, {y1})-({x2}, {y2}) strays {sagitta}")
+    # The floor's lines chained in order, the one drawn backwards turned, the 2 mm joint closed.
+    check(got["Пол"] == [[(0, 0), (4000, 0), (4000, 800), (28000, 3000), (30000, 3000)]], f"floor {got['Пол']}")
+    check(got["Зрители"] == sorted([[(6000, 1400), (12000, 1950)], [(13000, 2040), (19000, 2590)],
+                                   [(20000, 2680), (24000, 3050)], [(24000, 3050), (27500, 3370)]]),
+          f"seat lines {got['Зрители']}")
+
+    # A tolerance below the joint's gap leaves the floor in two; refusals change no file.
+    p = run("trace", drawing, "--walls", "A-WALL", "--floor", "A-FLOR", "--tolerance", "1", "--out", out)
+    check(json.loads(p.stdout)["Floors"] == 2, "1 mm does not close a 2 mm joint")
+    before = open(out, "rb").read()
+    run("trace", drawing, "--out", out, expect=2)                                  # nothing chosen
+    run("trace", drawing, "--walls", "NO-SUCH", "--out", out, expect=2)            # no such layer
+    run("trace", drawing, "--walls", "A-ANNO", "--out", out, expect=2)             # nothing to trace
+    run("trace", drawing, "--walls", "A-WALL", "--tolerance", "x", "--out", out, expect=2)
+    run("trace", os.path.join(tests, "cli", "fixtures", "sections.snv"), "--walls", "0", "--out", out, expect=1)
+    check(open(out, "rb").read() == before, "a refused trace writes nothing")
+
+
+def roundtrip_case():
+    # Both sections of tests/cli/fixtures/sections.snv exported and traced back by their layers
+    # into a copy of the project: the same elements with the same nodes.
+    sections = os.path.join(tests, "cli", "fixtures", "sections.snv")
+    for index, name in (("0", "Продольный разрез"), ("1", "Поперечный разрез")):
+        drawing = os.path.join(tmp, f"section{index}.dxf")
+        run("export", sections, "--section", index, "--dxf", drawing)
+        copy = os.path.join(tmp, f"copy{index}.snv")
+        run("trace", drawing, "--walls", "Стены", "--floor", "Пол", "--seats", "Зрители", "--project", sections,
+            "--section", name, "--out", copy)
+        before, after = section_polylines(sections, index), section_polylines(copy, index)
+        check(before == after, f"section {index}: {before} became {after}")
+
+
+cases = {"export": export_case, "csv": csv_case, "trace": trace_case, "roundtrip": roundtrip_case}
 cases[case]()
 if failures:
     print("FAIL:\n  " + "\n  ".join(failures))
