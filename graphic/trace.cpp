@@ -44,37 +44,43 @@ double sweepOf(double a1, double a2)
   return s;
 }
 
-// The ends of the pieces of one role, and which end each meets: the one other end within the
-// tolerance, when that end finds this one alone as well. A meeting point of three or more
-// ends starts or ends chains.
+// The ends of the pieces of one role, and which end each meets: first the one other end at
+// exactly the same point (the pieces of one polyline), then, among the ends still free, the
+// one other end within the tolerance, each time only when that end finds this one alone as
+// well. A meeting point of three or more ends starts or ends chains.
 std::vector<int> meetings(const std::vector<TPiece>& pieces, double tolerance)
 {
   const std::size_t n = pieces.size() * 2;
   auto end = [&](std::size_t e) { return e % 2 ? pieces[e / 2].Points.back() : pieces[e / 2].Points.front(); };
-  const double cell = std::max(tolerance, 1e-6);
-  auto key = [cell](double x, double y) {
-    return (std::int64_t(std::floor(x / cell)) << 32) ^ (std::int64_t(std::floor(y / cell)) & 0xFFFFFFFF);
-  };
-  std::unordered_map<std::int64_t, std::vector<std::size_t>> grid;
-  for (std::size_t e = 0; e < n; ++e) grid[key(end(e).X, end(e).Y)].push_back(e);
   std::vector<int> link(n, -1);
-  for (std::size_t e = 0; e < n; ++e) {
-    const TXY p = end(e);
-    int found = -1, count = 0;
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        const auto it = grid.find(key(p.X + dx * cell, p.Y + dy * cell));
-        if (it == grid.end()) continue;
-        for (std::size_t o : it->second)
-          if (o / 2 != e / 2 && distance(p, end(o)) <= tolerance) {
-            found = int(o);
-            ++count;
-          }
-      }
-    if (count == 1) link[e] = found;
+  for (const double within : {0.0, tolerance}) {
+    const double cell = std::max(within, 1e-6);
+    auto key = [cell](double x, double y) {
+      return (std::int64_t(std::floor(x / cell)) << 32) ^ (std::int64_t(std::floor(y / cell)) & 0xFFFFFFFF);
+    };
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> grid;
+    for (std::size_t e = 0; e < n; ++e)
+      if (link[e] < 0) grid[key(end(e).X, end(e).Y)].push_back(e);
+    std::vector<int> found(n, -1);
+    for (std::size_t e = 0; e < n; ++e) {
+      if (link[e] >= 0) continue;
+      const TXY p = end(e);
+      int count = 0;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          const auto it = grid.find(key(p.X + dx * cell, p.Y + dy * cell));
+          if (it == grid.end()) continue;
+          for (std::size_t o : it->second)
+            if (o / 2 != e / 2 && distance(p, end(o)) <= within) {
+              found[e] = int(o);
+              ++count;
+            }
+        }
+      if (count != 1) found[e] = -1;
+    }
+    for (std::size_t e = 0; e < n; ++e)
+      if (found[e] >= 0 && found[std::size_t(found[e])] == int(e)) link[e] = found[e];
   }
-  for (std::size_t e = 0; e < n; ++e)
-    if (link[e] >= 0 && link[std::size_t(link[e])] != int(e)) link[e] = -1;
   return link;
 }
 
