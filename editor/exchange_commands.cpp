@@ -3,6 +3,7 @@
 
 #include "editor/mainform.h"
 #include "editor/strings.h"
+#include "editor/trace_form.h"
 #include "editor/tools/actions.h"
 #include "graphic/construction.h"
 #include "graphic/results_table.h"
@@ -98,15 +99,31 @@ void AddExchangeCommands(TMainForm& Form)
   saveResults->setIcon(Form.style()->standardIcon(QStyle::SP_DialogSaveButton));
   QObject::connect(saveResults, &QAction::triggered, &Form, [&Form] { SaveResultsCommand(&Form); });
 
+  auto* trace = new QAction(u8(edstr::TraceCommand), &Form);
+  trace->setObjectName(QStringLiteral("AcTraceUnderlay"));
+  trace->setStatusTip(u8(edstr::TraceHint));
+  trace->setToolTip(u8(edstr::TraceHint));
+  trace->setIcon(Form.style()->standardIcon(QStyle::SP_ArrowDown));
+  trace->setEnabled(false);
+  QObject::connect(trace, &QAction::triggered, &Form, [&Form] { TraceUnderlayCommand(&Form); });
+
   if (QAction* fileItem = Form.menuBar()->actions().value(0); fileItem && fileItem->menu()) {
     QMenu* file = fileItem->menu();
     QAction* before = file->actions().value(1);  // after "Сохранить"
+    file->insertAction(before, trace);
     file->insertAction(before, exportDxf);
     file->insertAction(before, saveResults);
     QObject::connect(file, &QMenu::aboutToShow, saveResults, [saveResults] { saveResults->setEnabled(calculationShown()); });
   }
   // The calculation mode's bar is shown in that mode only.
   Form.Bar(TToolBar::EditFieldBar)->addAction(saveResults);
+  // The main bar, beside the underlay button.
+  Form.Bar(TToolBar::RezimBar)->addAction(trace);
+}
+
+void UpdateExchangeCommands(TMainForm& Form)
+{
+  if (auto* trace = Form.findChild<QAction*>(QStringLiteral("AcTraceUnderlay"))) trace->setEnabled(CanTraceUnderlay());
 }
 
 } // namespace sonvela

@@ -148,7 +148,10 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
   FPreviousHelpTarget = HotHelpTarget();
   SetHotHelpTarget(FHelpFrame);
   qApp->installEventFilter(this);
-  TQtPump::OnIdle = [this] { AcSaveUpdate(); };
+  TQtPump::OnIdle = [this] {
+    AcSaveUpdate();
+    UpdateExchangeCommands(*this);
+  };
   resize(1000, 700);
 }
 
