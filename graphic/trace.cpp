@@ -161,8 +161,10 @@ double ModelUnitsPerMillimetre(std::uint8_t unit)
 TUnderlayPlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p)
 {
   TUnderlayPlacement m;
-  m.Sx = p.FRegionWidth / extentOf(dxf.Min().X, dxf.Max().X);
-  m.Sy = p.FRegionHeight / extentOf(dxf.Min().Y, dxf.Max().Y);
+  // The extents cover the region's first to last unit, as they cover the picture's first to
+  // last pixel.
+  m.Sx = std::max(p.FRegionWidth - 1, 1) / extentOf(dxf.Min().X, dxf.Max().X);
+  m.Sy = std::max(p.FRegionHeight - 1, 1) / extentOf(dxf.Min().Y, dxf.Max().Y);
   m.Ox = p.FRegion.Left - dxf.Min().X * m.Sx;
   m.Oy = p.FRegion.Top - dxf.Min().Y * m.Sy;
   return m;

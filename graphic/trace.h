@@ -23,7 +23,7 @@ struct TUnderlayPlacement {
 };
 
 // The placement the view paints a DXF underlay with: the drawing's extents stretched over the
-// section's region (its left edge on the region's left, its bottom on the region's bottom).
+// section's region, from its first to its last unit (minimum X and Y on Left and Top).
 TUnderlayPlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p);
 // The drawing in real size in a section of the given unit: its own units by $INSUNITS, or
 // millimetres when it names none; drawing origin on the model origin.

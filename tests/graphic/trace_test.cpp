@@ -64,7 +64,7 @@ TEST(Trace, LoopsCloseJunctionsStopChainsNearNodesMerge)
   EXPECT_EQ(r.Skipped, (std::map<std::string, int>{{"Degenerate", 1}}));
 }
 
-TEST(Trace, ThroughTheUnderlaysPlacementRoundedHalfToEven)
+TEST(Trace, ThroughTheUnderlaysPlacementIntoTheSection)
 {
   TDxfWriter w;
   w.AddLayer("F", 3);
@@ -75,14 +75,15 @@ TEST(Trace, ThroughTheUnderlaysPlacementRoundedHalfToEven)
   w.Circle("S", {50, 50}, 5);
   const TDxf dxf = load(w);  // extents (0, 0)-(100, 55)
   TConstruction s;
-  s.FParametrs.FRegionWidth = 1001;
-  s.FParametrs.FRegionHeight = 5500;
-  s.FParametrs.FRegion = {-500, 1000, 500, 6499};
+  s.FParametrs.FRegionWidth = 1002;
+  s.FParametrs.FRegionHeight = 5501;
+  s.FParametrs.FRegion = {-500, 1000, 501, 6500};
   TTraceOptions o = roles(dxf, {{"F", TTraceRole::Floor}, {"S", TTraceRole::Seats}});
   o.Placement = StretchedUnderlayPlacement(dxf, s.FParametrs);
   const TTraceResult r = TraceUnderlay(dxf, o);
   ASSERT_EQ(r.Elements.size(), 2u);
-  // x: -500 + 10.01 x (100.1 and 900.9 go to 100 and 901); y: 1000 + 100 y.
+  // The extents on the region's edges: x -500 + 10.01 x (100.1 and 900.9 round to 100 and
+  // 901), y 1000 + 100 y.
   EXPECT_EQ(r.Elements[0], (TTracedElement{TTraceRole::Floor, {{-500, 1000}, {501, 1000}, {501, 6000}}}));
   EXPECT_EQ(r.Elements[1], (TTracedElement{TTraceRole::Seats, {{-400, 2000}, {401, 4000}}}));
   EXPECT_EQ(r.Skipped, (std::map<std::string, int>{{"Circle", 1}}));
