@@ -60,7 +60,9 @@ TTraceForm::TTraceForm(const TDxf& Dxf, QWidget* Parent) : QDialog(Parent), FDxf
 {
   setWindowTitle(u8(edstr::TraceCaption));
   auto* column = new QVBoxLayout(this);
-  column->addWidget(new QLabel(u8(edstr::TracePrompt), this));
+  auto* prompt = new QLabel(u8(edstr::TracePrompt), this);
+  prompt->setWordWrap(true);
+  column->addWidget(prompt);
 
   // Entities and texts on each layer.
   std::vector<int> counts(Dxf.Layers().size(), 0);
