@@ -2,7 +2,9 @@
 #include "cli/calculated_section.h"
 #include "cli/command.h"
 #include "core/strings.h"
+#include "core/csv.h"
 #include "graphic/reflections.h"
+#include "graphic/results_table.h"
 #include "graphic/strings.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +31,7 @@ nlohmann::ordered_json pointJson(const TSpectatorPoint& p, bool withResult)
   out["DirectVisible"] = p.DirectVisible;
   out["InDirectZone"] = p.InDirectZone;
   out["Reflection"] = p.Found ? nlohmann::ordered_json::array({p.Reflection.X, p.Reflection.Y}) : nullptr;
+  out["Reflector"] = p.Found ? nlohmann::ordered_json::array({p.ReflectorElement, p.ReflectorSegment}) : nullptr;
   return out;
 }
 
@@ -74,8 +77,11 @@ private:
 int runReflections(const std::vector<std::string>& args)
 {
   std::string project, sectionText = "0", rangeText;
+  bool csv = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--section" || args[i] == "--range") {
+    if (args[i] == "--csv") {
+      csv = true;
+    } else if (args[i] == "--section" || args[i] == "--range") {
       if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + args[i], 2);
       (args[i] == "--section" ? sectionText : rangeText) = args[i + 1];
       ++i;
@@ -92,6 +98,28 @@ int runReflections(const std::vector<std::string>& args)
   TSectionChoice choice;
   if (const int refused = parseSectionChoice(sectionText, rangeText, choice)) return refused;
   TCalculatedSection calculated;
+  if (csv) {
+    // The table streams too: its rows go out as each line is computed.
+    bool started = false;
+    const auto start = [&] {
+      if (!started) std::cout << Utf8Bom << csvLine(ResultsColumns(), TResultsTableFormat{}.Separator);
+      started = true;
+    };
+    const int failed = calculateSection(project, choice, calculated, [&](TSpectatorLine& line) {
+      start();
+      const TConstruction& section = *calculated.Section;
+      if (line.FCalculated)
+        for (int i = 0; i < SpectatorPointCount - 1; ++i)
+          std::cout << csvLine(ResultRowCells(section.FName, section.FParametrs.FUnit, section.FElements.IndexOf(&line), i,
+                                              line.FPoints[static_cast<std::size_t>(i)]),
+                               TResultsTableFormat{}.Separator);
+      line.FPoints.Release();
+    });
+    if (failed) return failed;
+    start();
+    std::cout.flush();
+    return 0;
+  }
   std::optional<TLineWriter> writer;
   const int failed = calculateSection(project, choice, calculated, [&](TSpectatorLine& line) {
     if (!writer) writer.emplace(std::cout);

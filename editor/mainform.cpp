@@ -3,6 +3,7 @@
 
 
 #include "core/numeric.h"
+#include "editor/exchange_commands.h"
 #include "editor/icons.h"
 #include "editor/live_option.h"
 #include "editor/region_form.h"
@@ -151,11 +152,15 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
   setCentralWidget(central);
   CreateStatusLine();
   ConnectView();
+  AddExchangeCommands(*this);
 
   FPreviousHelpTarget = HotHelpTarget();
   SetHotHelpTarget(FHelpFrame);
   qApp->installEventFilter(this);
-  TQtPump::OnIdle = [this] { AcSaveUpdate(); };
+  TQtPump::OnIdle = [this] {
+    AcSaveUpdate();
+    UpdateExchangeCommands(*this);
+  };
   TiltDialog = [this](const TTiltRequest& Request) { return RunTiltFinder(Request, this); };
   resize(1000, 700);
 }

@@ -140,5 +140,33 @@ inline constexpr const char* TiltLegend =
   "Щелчок по графику выбирает угол.";
 inline constexpr const char* TiltAxisAngle = "угол, °";
 inline constexpr const char* TiltAxisPoints = "точек";
+// Exchange: DXF export, the results table, tracing the underlay.
+inline constexpr const char* DxfExportCommand = "Экспорт в DXF…";
+inline constexpr const char* DxfExportHint = "Записать разрез в чертеж DXF для программ САПР";
+inline constexpr const char* DxfExportFilter = "Чертеж DXF (*.dxf)";
+inline constexpr const char* ResultsSaveCommand = "Сохранить результаты…";
+inline constexpr const char* ResultsSaveHint = "Записать результаты расчета в таблицу CSV";
+inline constexpr const char* ResultsFilter = "Таблица CSV (*.csv)";
+inline constexpr const char* ResultsNone = "Результаты расчета есть только в режиме \"Расчет\"";
+inline constexpr const char* TraceCommand = "Перенести подложку в разрез…";
+inline constexpr const char* TraceHint = "Перенести стены, пол и линии мест со слоев подложки DXF в разрез";
+inline constexpr const char* TraceCaption = "Перенести подложку в разрез";
+inline constexpr const char* TracePrompt =
+  "Укажите роль каждого слоя чертежа. Линии, полилинии и дуги слоев стен и пола соединяются в элементы, "
+  "каждый прямой отрезок слоя мест становится линией зрительских мест.";
+inline constexpr const char* TraceColumnLayer = "Слой";
+inline constexpr const char* TraceColumnColor = "Цвет";
+inline constexpr const char* TraceColumnCount = "Объектов";
+inline constexpr const char* TraceColumnRole = "Роль";
+inline constexpr const char* TraceRoleNone = "не переносить";
+inline constexpr const char* TraceRoleWalls = "Стены и потолок";
+inline constexpr const char* TraceRoleFloor = "Поглощающий пол";
+inline constexpr const char* TraceRoleSeats = "Линии зрительских мест";
+inline constexpr const char* TraceTolerance = "Допуск стыковки концов, мм:";
+inline constexpr const char* TraceCancel = "Отмена";
+inline constexpr const char* TraceNoUnderlay = "Сначала задайте подложку в формате DXF";
+inline constexpr const char* TraceDone =
+  "Перенесено в разрез: стен и потолков — %1, поглощающих полов — %2, линий зрительских мест — %3.\n"
+  "Пропущено: текстов — %4, окружностей — %5, дуг на слоях мест — %6, слишком коротких линий — %7.";
 
 } // namespace sonvela::edstr

@@ -257,6 +257,10 @@ struct TSpectatorPoint {
   bool DirectVisible = false;
   bool Found = false;
   TPoint Reflection;
+  // The wall that reflects: its position in the section's element list and the number of its
+  // segment; -1 when no reflection was found.
+  std::int32_t ReflectorElement = -1;
+  std::int32_t ReflectorSegment = -1;
 };
 
 constexpr int SpectatorPointCount = 201;

@@ -146,6 +146,8 @@ struct TMirror {
   TWallPolyLine* Wall;
   // The segment's number in the grid, skipped by its own obstruction tests.
   std::int32_t GridId;
+  // The wall's position in the element list.
+  std::int32_t WallIndex;
 };
 
 struct TCandidate {
@@ -194,7 +196,9 @@ TScene::TScene(const TConstruction& section, const TSound& source)
   }
   if (!Fast) return;
 
+  std::int32_t index = -1;
   for (TElement* e : section.FElements.Items()) {
+    ++index;
     auto* plane = dynamic_cast<const TPlaneElement*>(e);
     if (!plane) continue;
     const bool direct = blocksDirectSound(e);
@@ -222,7 +226,7 @@ TScene::TScene(const TConstruction& section, const TSound& source)
       const TPoint image = namingElement(section, e, [&] {
         return TPoint{roundToInt(S.X - 2 * d * la / n), roundToInt(S.Y - 2 * d * lb / n)};
       });
-      Mirrors.push_back({seg, image, static_cast<TWallPolyLine*>(e), id});
+      Mirrors.push_back({seg, image, static_cast<TWallPolyLine*>(e), id, index});
     }
   }
   Blockers.Build();
@@ -252,13 +256,16 @@ struct TBest {
   TPoint R;
   TWallPolyLine* Wall = nullptr;
   std::int32_t Segment = -1;
+  std::int32_t WallIndex = -1;
 };
 
 // Every wall in list order asked for its own best reflection, as the rules state them.
 TBest bestReflectionLiteral(const TScene& scene, TPoint p)
 {
   TBest best;
+  std::int32_t index = -1;
   for (TElement* e : scene.Section.FElements.Items()) {
+    ++index;
     if (!reflects(e)) continue;
     auto* wall = static_cast<TWallPolyLine*>(e);
     std::int32_t segment = -1;
@@ -266,7 +273,7 @@ TBest bestReflectionLiteral(const TScene& scene, TPoint p)
     const double length =
         namingElement(scene.Section, wall, [&] { return wall->FindReflection(p, scene.S, segment, r); });
     if (length < best.Length) {
-      best = {length, true, r, wall, segment};
+      best = {length, true, r, wall, segment, index};
     }
   }
   return best;
@@ -305,7 +312,7 @@ TBest bestReflectionFast(TScene& scene, TPoint p)
   for (const TCandidate& c : candidates) {
     const TMirror& mirror = scene.Mirrors[c.Mirror];
     if (scene.PathBlocked(p, c.R, mirror.GridId) || scene.PathBlocked(scene.S, c.R, mirror.GridId)) continue;
-    return {c.Length, true, c.R, mirror.Wall, mirror.Segment.Index};
+    return {c.Length, true, c.R, mirror.Wall, mirror.Segment.Index, mirror.WallIndex};
   }
   return {};
 }
@@ -348,6 +355,8 @@ void calculateLine(TSpectatorLine& line, TScene& scene, TViewBase* view)
     pt.Delay = (best.Length - Distance(p, scene.S)) / SoundSpeed;
     pt.Found = best.Found;
     pt.Reflection = best.Found ? best.R : TPoint{};
+    pt.ReflectorElement = best.Found ? best.WallIndex : -1;
+    pt.ReflectorSegment = best.Found ? best.Segment : -1;
     if (best.Found) {
       auto& used = best.Wall->FSegmentUsed;
       const auto j = static_cast<std::size_t>(best.Segment);

@@ -79,7 +79,8 @@ inline constexpr const char* CliUsageDxf = "dxf ФАЙЛ.dxf  объекты, с
 
 // The command line's first reflections.
 inline constexpr const char* CliUsageReflections =
-  "reflections ПРОЕКТ.snv [--section N] [--range МЕТРЫ]  первые отражения на линиях зрительских мест разреза";
+  "reflections ПРОЕКТ.snv [--section N] [--range МЕТРЫ] [--csv]  первые отражения на линиях зрительских мест разреза "
+  "(--csv: таблица для электронных таблиц)";
 inline constexpr const char* CliNoSuchSection = "В проекте нет разреза с номером";
 inline constexpr const char* CliCalculationFailed = "Не удается рассчитать отражения разреза";
 // The calculation left the 32-bit range: "Расчет отражений невозможен: координаты элемента
@@ -141,5 +142,43 @@ inline constexpr const char* ShortReflectorsNote = "Отражатели < 2 м:
 inline constexpr const char* ShortReflectorsHeader =
   "Отражатели короче 2 м, давшие первые отражения (расчет носит ориентировочный характер, п.13.4 СНиП 23-03-2003):";
 inline constexpr const char* ElementWord = "Элемент";
+// Layers of an exported section.
+inline constexpr const char* DxfLayerWalls = "Стены";
+inline constexpr const char* DxfLayerFloor = "Пол";
+inline constexpr const char* DxfLayerSeats = "Зрители";
+inline constexpr const char* DxfLayerSource = "Источник";
+inline constexpr const char* DxfLayerSizes = "Размеры";
+inline constexpr const char* DxfLayerMarkers = "Маркеры";
+inline constexpr const char* DxfLayerReflections = "Отражения";
+inline constexpr const char* CliUsageExport =
+  "export ПРОЕКТ.snv [--section N] --dxf ЧЕРТЕЖ.dxf  разрез в чертеж DXF (мм) со слоями по ролям и результатами расчета";
+inline constexpr const char* CliExportWritten = "Чертеж записан:";
+
+// The results table.
+inline constexpr const char* ClassGood = "<25";
+inline constexpr const char* ClassFair = "25-35";
+inline constexpr const char* ClassLate = ">35";
+inline constexpr const char* ColumnSection = "Разрез";
+inline constexpr const char* ColumnSeatLine = "Линия мест";
+inline constexpr const char* ColumnPoint = "Точка";
+inline constexpr const char* ColumnX = "X, м";
+inline constexpr const char* ColumnY = "Y, м";
+inline constexpr const char* ColumnDelay = "Запаздывание, мс";
+inline constexpr const char* ColumnClass = "Класс";
+inline constexpr const char* ColumnReflector = "Отражающий элемент";
+inline constexpr const char* ColumnSegment = "Сегмент";
+
+// Tracing an underlay.
+inline constexpr const char* CliUsageTrace =
+  "trace ЧЕРТЕЖ.dxf --walls СЛОЙ[,СЛОЙ...] [--floor СЛОЙ...] [--seats СЛОЙ...] [--tolerance ММ] "
+  "[--project ВХОД.snv] [--section ИМЯ] --out ВЫХОД.snv  стены, пол и линии мест со слоев чертежа в разрез";
+inline constexpr const char* LabelTraceTolerance = "Допуск стыковки, мм";
+inline constexpr const char* TraceNothingChosen = "Не выбран ни один слой для переноса";
+inline constexpr const char* TraceNoSuchLayer = "В чертеже нет слоя";
+inline constexpr const char* TraceNothingFound = "На выбранных слоях нет линий, которые можно перенести в разрез";
+inline constexpr const char* TraceOutOfRange =
+  "Перенесенные линии выходят за пределы допустимых координат разреза";
+inline constexpr const char* TraceOutOfRegion =
+  "Перенесенные линии выходят за пределы области разреза. Увеличьте область или разместите подоснову иначе";
 
 } // namespace sonvela::strings

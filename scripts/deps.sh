@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev nlohmann-json3-dev fonts-liberation fontconfig
-      xvfb xauth poppler-utils qt6-translations-l10n
+      xvfb xauth poppler-utils qt6-translations-l10n python3-ezdxf
       dpkg-dev lintian appstream man-db groff-base procps)
 missing=()
 for p in "${pkgs[@]}"; do

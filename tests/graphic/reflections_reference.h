@@ -83,9 +83,11 @@ inline TReferenceResult referenceReflections(const TConstruction& section)
   TReferenceResult result;
   const auto& elements = section.FElements.Items();
   std::vector<const TWallPolyLine*> walls;
-  for (const TElement* e : elements)
-    if (auto* w = dynamic_cast<const TWallPolyLine*>(e)) {
+  std::vector<int> wallElement;  // each wall's position in the element list
+  for (std::size_t k = 0; k < elements.size(); ++k)
+    if (auto* w = dynamic_cast<const TWallPolyLine*>(elements[k])) {
       walls.push_back(w);
+      wallElement.push_back(static_cast<int>(k));
       result.SegmentUsed.emplace_back(w->NodeCount() < 2 ? 0 : w->NodeCount() - 1, false);
     }
 
@@ -133,6 +135,8 @@ inline TReferenceResult referenceReflections(const TConstruction& section)
         pt.Delay = (best - Distance(p, s)) / 340;
         pt.Found = found;
         pt.Reflection = found ? bestPoint : TPoint{};
+        pt.ReflectorElement = found ? wallElement[static_cast<std::size_t>(bestWall)] : -1;
+        pt.ReflectorSegment = found ? bestSegment : -1;
         if (found) result.SegmentUsed[static_cast<std::size_t>(bestWall)][static_cast<std::size_t>(bestSegment)] = true;
       }
       result.Lines.push_back(out);

@@ -545,7 +545,8 @@ TEST(ReflectionIndex, FanKeepsEveryMirrorSomePointCanUse)
       const bool same = std::bit_cast<std::uint64_t>(a.Pos) == std::bit_cast<std::uint64_t>(b.Pos) &&
                         std::bit_cast<std::uint64_t>(a.Delay) == std::bit_cast<std::uint64_t>(b.Delay) &&
                         a.InDirectZone == b.InDirectZone && a.DirectVisible == b.DirectVisible &&
-                        a.Found == b.Found && a.Reflection == b.Reflection;
+                        a.Found == b.Found && a.Reflection == b.Reflection &&
+                        a.ReflectorElement == b.ReflectorElement && a.ReflectorSegment == b.ReflectorSegment;
       if (!same)
         return ::testing::AssertionFailure()
                << "line " << lineAt << " point " << i << ": delay " << a.Delay << " vs " << b.Delay << ", found "

@@ -1,0 +1,43 @@
+// The first reflections of a section as a table: one row per computed point, for
+// spreadsheets (CSV) and for any writer that streams the results point by point.
+#pragma once
+#include "graphic/reflections.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sonvela {
+
+class TConstruction;
+
+// The label of a point's class in the table: "ОПЗ", "ЗПЗ", "НО", "<25", "25-35", ">35".
+const char* FieldClassLabel(TFieldClass c);
+
+// How numbers and cells are written: semicolons and the decimal comma of a Russian locale
+// by default; the window passes its locale's decimal mark.
+struct TResultsTableFormat {
+  char Separator = ';';
+  char DecimalMark = ',';
+};
+
+// The column titles: section, seat line, point, X and Y in metres, delay in ms, class,
+// reflecting element, segment.
+std::vector<std::string> ResultsColumns();
+
+// The cells of one computed point (index 0..199) of the seat line at position `lineElement`
+// of the section's element list: X and Y in metres (the section's unit converted), the delay
+// in milliseconds (empty when no reflection reaches the point), the class, and the
+// reflecting element and its segment (empty when none).
+std::vector<std::string> ResultRowCells(const std::string& sectionName, std::uint8_t unit, int lineElement, int index,
+                                        const TSpectatorPoint& point, const TResultsTableFormat& format = {});
+
+// The whole table of the section's calculated seat lines, as text: the byte-order mark, the
+// column titles and a row per computed point, lines in list order.
+std::string ResultsCsv(const TConstruction& section, const TResultsTableFormat& format = {});
+// Writes it atomically (EWriteError on failure, the old file intact).
+void SaveResultsCsv(const TConstruction& section, const std::filesystem::path& path,
+                    const TResultsTableFormat& format = {});
+
+} // namespace sonvela
