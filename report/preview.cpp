@@ -88,7 +88,8 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
   findAction->setToolTip(qs(str::PreviewFindHint));
   findAction->setShortcuts({QKeySequence::Find, QKeySequence::FindNext});
   connect(findAction, &QAction::triggered, this, [this] {
-    if (FFindEdit->text().isEmpty() || !FFindEdit->hasFocus() && FFound != FFindEdit->text()) {
+    // Ctrl+F first takes the user to the field; once there, it finds the next place.
+    if (FFindEdit->text().isEmpty() || (!FFindEdit->hasFocus() && FFound != FFindEdit->text())) {
       FFindEdit->setFocus();
       FFindEdit->selectAll();
       if (FFindEdit->text().isEmpty()) return;
