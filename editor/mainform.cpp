@@ -403,9 +403,10 @@ void TMainForm::CreateStatusLine()
   note->setStyleSheet("color: #c05000;");
   note->setVisible(false);
   statusBar()->addPermanentWidget(note);
-  ShowReflectorNote = [note](const std::string& Text) {
+  ShowReflectorNote = [this, note](const std::string& Text) {
     note->setText(u8(Text));
     note->setVisible(!Text.empty());
+    LayoutPanels();
   };
   connect(note, &QToolButton::clicked, this, [this] {
     guarded(this, [this] {
@@ -516,7 +517,11 @@ void TMainForm::LayoutPanels()
   } else {
     FSplitter->setSizes({available, 0});
   }
-  FPanels[0]->setFixedWidth(std::max(0, statusBar()->width() - 4 * StatusPanelWidth - 24));
+  // The short reflectors' note, while shown, takes its room from the prompt.
+  int note = 0;
+  if (auto* n = statusBar()->findChild<QToolButton*>("ReflectorNotePanel"); n != nullptr && !n->isHidden())
+    note = n->sizeHint().width() + 6;
+  FPanels[0]->setFixedWidth(std::max(0, statusBar()->width() - 4 * StatusPanelWidth - 24 - note));
 }
 
 void TMainForm::RefreshSectionList()
