@@ -429,18 +429,27 @@ void TQtCanvas::ScaledText(double x, double y, double Height, double Angle, TTex
     FScaledFont.setPixelSize(100);
     const double cap = QFontMetricsF(FScaledFont).capHeight();
     FCapPerPixel = cap > 1 ? cap / 100 : 0.716;
+    FScaledSize = 0;
   }
-  QFont font = FScaledFont;
-  font.setPixelSize(std::max(1, int(std::lround(std::min(Height / FCapPerPixel, 1e5)))));
+  const int size = std::max(1, int(std::lround(std::min(Height / FCapPerPixel, 1e5))));
+  if (size != FScaledSize) {
+    FScaledSize = size;
+    FSizedFont = FScaledFont;
+    FSizedFont.setPixelSize(size);
+    const QFontMetricsF sized(FSizedFont);
+    FSizedDescent = sized.descent();
+    FSizedCap = sized.capHeight();
+  }
+  const QFont& font = FSizedFont;
   const QString s = QString::fromStdString(text);
-  const QFontMetricsF metrics(font);
-  const double width = metrics.horizontalAdvance(s);
   double dx = 0, dy = 0;
-  if (H == TTextHAlign::Center) dx = -width / 2;
-  else if (H == TTextHAlign::Right) dx = -width;
-  if (V == TTextVAlign::Bottom) dy = -metrics.descent();
-  else if (V == TTextVAlign::Middle) dy = metrics.capHeight() / 2;
-  else if (V == TTextVAlign::Top) dy = metrics.capHeight();
+  if (H != TTextHAlign::Left) {
+    const double width = QFontMetricsF(font).horizontalAdvance(s);
+    dx = H == TTextHAlign::Center ? -width / 2 : -width;
+  }
+  if (V == TTextVAlign::Bottom) dy = -FSizedDescent;
+  else if (V == TTextVAlign::Middle) dy = FSizedCap / 2;
+  else if (V == TTextVAlign::Top) dy = FSizedCap;
   ApplyMode(*p, Pen.Mode);
   p->save();
   p->setFont(font);

@@ -97,6 +97,10 @@ private:
   QString FScaledFamily;
   QFont FScaledFont;
   double FCapPerPixel = 0.716;
+  // The last size asked for, kept: a drawing's texts mostly share a few heights.
+  int FScaledSize = 0;
+  QFont FSizedFont;
+  double FSizedDescent = 0, FSizedCap = 0;
 };
 
 // A TColor (0x00BBGGRR) as a Qt colour.

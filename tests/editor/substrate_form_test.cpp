@@ -17,6 +17,7 @@
 #include "graphic/underlay.h"
 #include "support/editor_fixture.h"
 #include "ui/scripted_ui.h"
+#include "view/qt_canvas.h"
 #include "view/qt_pump.h"
 
 #include <QBuffer>
@@ -520,6 +521,36 @@ TEST_F(SubstrateFormTest, UnderlaysAreKeptWithTheProject)
   cut->FUnderlay = nullptr;
   EXPECT_EQ(saveProjectToBytes(*room), plain);
   CurrentConstruction = nullptr;
+}
+
+// Drawing texts on the screen: capitals as tall as asked, on their alignment point, turned.
+TEST(ScaledText, StandsWhereAndAsTallAsAsked)
+{
+  const auto inked = [](double angle, TTextHAlign h, TTextVAlign v) {
+    QImage image(300, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TQtCanvas canvas(&image);
+    canvas.Font.Color = clBlack;
+    canvas.ScaledText(150, 150, 40, angle, h, v, "НН");
+    canvas.End();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  const QRect centred = inked(0, TTextHAlign::Center, TTextVAlign::Middle);
+  EXPECT_NEAR(centred.height(), 40, 3);
+  EXPECT_NEAR(centred.center().x(), 150, 3);
+  EXPECT_NEAR(centred.center().y(), 150, 3);
+  const QRect baseline = inked(0, TTextHAlign::Left, TTextVAlign::Baseline);
+  EXPECT_NEAR(baseline.left(), 150, 8) << "the glyph's side bearing apart";
+  EXPECT_NEAR(baseline.bottom(), 150, 2);
+  // Turned a quarter counterclockwise: it runs upward from its point.
+  const QRect turned = inked(90, TTextHAlign::Left, TTextVAlign::Baseline);
+  EXPECT_GT(turned.height(), turned.width());
+  EXPECT_NEAR(turned.bottom(), 150, 8) << "the glyph's side bearing apart";
+  EXPECT_NEAR(turned.right(), 150, 2);
 }
 
 // In the editor the underlay lies under the section's elements.
