@@ -106,7 +106,8 @@ void TLineInputCNTX::Execute()
     TPoint last;
     if (n == 0) {
       SetPrompt(strings::PromptFirstPoint);
-      band.emplace(this, TPoint{0, 0});
+      // The mark starts where the pointer was last seen, not at the model's origin.
+      band.emplace(this, EventPoint);
     } else {
       last = FLine->NodePoint(n - 1);
       SetPrompt(strings::PromptSecondPoint);
@@ -145,7 +146,7 @@ void TLineInputCNTX::Execute()
 
 void TInputSoundCNTX::Execute()
 {
-  THilight<THilightPointCNTX> h(this, TPoint{0, 0});
+  THilight<THilightPointCNTX> h(this, EventPoint);
   SetPrompt(strings::PromptSoundPosition);
   TConstruction& c = section();
   while (c.FElements.FSound == nullptr) {
