@@ -343,6 +343,13 @@ QWidget* TMainForm::CreateConstPanel()
   connect(FConstrListBox, &QListWidget::currentRowChanged, this, [](int row) {
     if (row >= 0) runGuarded([row] { SectionSelectCommand(row); });
   });
+  // A click on the row already selected chooses it too (after "Добавить" with a name another
+  // section has, the list selects the first section of that name, not the new current one).
+  connect(FConstrListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int row = FConstrListBox->row(item);
+    if (row < 0 || EditorSections == nullptr || row >= EditorSections->Count()) return;
+    if ((*EditorSections)[row] != CurrentConstruction) runGuarded([row] { SectionSelectCommand(row); });
+  });
 
   FConstScroll = new TSectionView(FConstPanel);
   FConstScroll->setObjectName("ConstScroll");
