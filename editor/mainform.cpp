@@ -2,6 +2,7 @@
 #include "editor/mainform.h"
 
 #include "core/numeric.h"
+#include "core/room.h"
 #include "editor/icons.h"
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
@@ -180,7 +181,8 @@ void TMainForm::CreateActions()
     return g;
   };
   FRezimGroup = group({TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc});
-  FConstGroup = group({TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputSpectatorLine,
+  // The floor tool keeps its own picture but is held down while it runs, like every tool.
+  FConstGroup = group({TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
                        TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode});
   FSizeGroup = group({TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize});
   FFieldGroup = group({TAction::AcInputMarker, TAction::AcDelMarker});
@@ -205,6 +207,8 @@ void TMainForm::CreateActions()
   on(TAction::AcSave, [this] {
     QueueBetweenModes([this] {
       guarded(this, [this] { FSave(); });
+      // A first save gives the project its file: the caption names it.
+      UpdateCaption();
       AcSaveUpdate();
     });
   });
@@ -475,7 +479,11 @@ void TMainForm::RefreshSectionList()
   for (TToolBar b : {TToolBar::EditComplexBar, TToolBar::EditSizeBar, TToolBar::EditConstBar})
     EnableToolBar(b, any);
   if (any)
-    for (int i = 0; i < EditorSections->Count(); ++i) FConstrListBox->addItem(u8((*EditorSections)[i]->FName));
+    for (int i = 0; i < EditorSections->Count(); ++i) {
+      // A name longer than the list is wide shows whole in the item's tool tip.
+      FConstrListBox->addItem(u8((*EditorSections)[i]->FName));
+      FConstrListBox->item(i)->setToolTip(u8((*EditorSections)[i]->FName));
+    }
   FConstrListBox->setCurrentRow(-1);
 }
 
@@ -604,6 +612,21 @@ void TMainForm::closeEvent(QCloseEvent* Event)
   // Leaving is the editor's quit command; the root context takes the window down.
   Event->ignore();
   runGuarded(AcQuitExecute);
+}
+
+void TMainForm::UpdateCaption()
+{
+  if (FRoom == nullptr) return;
+  setWindowTitle(u8(uistr::AppCaption) + u8(edstr::CaptionMiddle) +
+                 QFileInfo(QString::fromStdString(FRoom->FFileName)).fileName());
+}
+
+bool TMainForm::event(QEvent* Event)
+{
+  // The hint of a hovered button or menu item is its tool tip; shown in the status line it
+  // would hide the panels, the coordinates among them.
+  if (Event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(Event);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* Event)

@@ -281,7 +281,7 @@ TEST_F(EditorWindowTest, TheSectionListSwitchesOnlyOnADeliberateChoice)
 // The floor tool's button is down while the tool runs, like every other tool's; the caption
 // follows the project's file when a save gives it one; long section names show whole in a tool
 // tip; the hint of a hovered button leaves the coordinates in the status line.
-TEST_F(EditorWindowTest, DISABLED_ButtonsCaptionNamesAndStatusLine)
+TEST_F(EditorWindowTest, ButtonsCaptionNamesAndStatusLine)
 {
   TMainF start;
   const std::string longName = "Поперечный разрез по оси 5 между рядами";
@@ -304,6 +304,8 @@ TEST_F(EditorWindowTest, DISABLED_ButtonsCaptionNamesAndStatusLine)
     QStatusTipEvent hint(editorWindow()->Action(TAction::AcInputPolyline)->statusTip() + "x");
     QApplication::sendEvent(editorWindow(), &hint);
     xShown = editorWindow()->Panel(TPanel::XPanel)->isVisible() && editorWindow()->Panel(TPanel::XPanel)->text() == xText;
+    CurrentConstruction->FParametrs.SetModified(true);
+    editorWindow()->AcSaveUpdate();
     editorWindow()->Action(TAction::AcSave)->trigger();
   });
   Steps.Add([&] {
