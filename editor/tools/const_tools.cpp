@@ -111,7 +111,8 @@ void TLineInputCNTX::Execute()
     TPoint last;
     if (n == 0) {
       SetPrompt(strings::PromptFirstPoint);
-      band.emplace(this, TPoint{0, 0});
+      // The mark starts where the pointer was last seen, not at the model's origin.
+      band.emplace(this, EventPoint);
     } else {
       last = FLine->NodePoint(n - 1);
       SetPrompt(strings::PromptSecondPoint);
@@ -176,7 +177,7 @@ void TInputSoundCNTX::Execute()
     EditSoundSettings(*existing);
     return;
   }
-  THilight<THilightPointCNTX> h(this, TPoint{0, 0});
+  THilight<THilightPointCNTX> h(this, EventPoint);
   SetPrompt(strings::PromptSoundPosition);
   TConstruction& c = section();
   while (c.FElements.FSound == nullptr) {

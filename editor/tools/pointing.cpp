@@ -127,7 +127,20 @@ void TDrawConstCNTX::Paint()
   if (ConstView == nullptr || CurrentConstruction == nullptr) return;
   ConstView->PaintUnderlay();
   TConstruction& c = *CurrentConstruction;
-  c.FElements.DrawAll(*ConstView);
+  if (RezimAction == TAction::AcCalc) {
+    // A computed seat line shows as its coloured results: its own thin line under the thick
+    // one would peek out beside it. The order is DrawAll's: plane elements, then points.
+    auto shown = [](const TElement* e) {
+      const auto* line = dynamic_cast<const TSpectatorLine*>(e);
+      return line == nullptr || !line->FCalculated;
+    };
+    for (TElement* e : c.FElements.Items())
+      if (dynamic_cast<TPlaneElement*>(e) != nullptr && shown(e)) e->Draw(*ConstView);
+    for (TElement* e : c.FElements.Items())
+      if (dynamic_cast<TPointElement*>(e) != nullptr) e->Draw(*ConstView);
+  } else {
+    c.FElements.DrawAll(*ConstView);
+  }
   c.FSizes.DrawAll(*ConstView);
   if (RezimAction == TAction::AcCalc) {
     // The results over the markers' sound paths, the flags over both.

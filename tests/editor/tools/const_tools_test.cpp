@@ -209,6 +209,30 @@ TEST_F(ConstToolsTest, SeatLineEndsAtItsSecondPoint)
   UndoAllAndQuit();
 }
 
+// ---- the first mark ----
+
+// A point tool shows its mark under the pointer from the start, not at the model's origin.
+TEST_F(ConstToolsTest, PointToolsShowTheirFirstMarkUnderThePointer)
+{
+  const TAction tools[] = {TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
+                           TAction::AcInputSound};
+  std::vector<TPoint> firstMarks;
+  TPoint expected;
+  Enter();
+  Pump.MoveTo({7000, -3000});
+  Check([&] { expected = constView().PointToPixel({7000, -3000}); });
+  for (TAction t : tools) {
+    Check([] { recorder().Ops.clear(); });
+    Tool(t);
+    Check([&] {
+      const auto marks = recorder().OfKind("Rectangle");
+      firstMarks.push_back(marks.empty() ? TPoint{-1, -1} : TPoint{marks[0].Points[0].X + 5, marks[0].Points[0].Y + 5});
+    });
+  }
+  UndoAllAndQuit();
+  EXPECT_EQ(firstMarks, std::vector<TPoint>(std::size(tools), expected));
+}
+
 // ---- the sound source ----
 
 TEST_F(ConstToolsTest, SoundToolPlacesOneSourceAsksItsTypeAndEnds)

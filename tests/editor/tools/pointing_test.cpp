@@ -212,6 +212,32 @@ const TOffRegionCase OffRegionCases[] = {
 INSTANTIATE_TEST_SUITE_P(Tools, OffRegionTest, ::testing::ValuesIn(OffRegionCases),
                          [](const ::testing::TestParamInfo<TOffRegionCase>& i) { return std::string(i.param.Name); });
 
+// In the calculation mode a computed seat line shows as its coloured results only: its own thin
+// line drawn under them would peek out beside the thick one.
+TEST_F(PointingTest, ACalculatedSeatLineIsPaintedAsItsResultsOnly)
+{
+  TSectionBuilder b(*Section);
+  b.Source({10000, 8000});
+  TSpectatorLine* seats = b.Spectators({5000, 2000}, {40000, 6000});
+  std::vector<int> thin;
+  auto count = [&] {
+    const std::vector<TPoint> line = {constView().PointToPixel(seats->NodePoint(0)),
+                                      constView().PointToPixel(seats->NodePoint(1))};
+    int n = 0;
+    for (const TRecordedOp& op : recorder().OfKind("Polyline")) n += op.Points == line;
+    thin.push_back(n);
+  };
+  for (TAction mode : {TAction::AcCalc, TAction::AcEditConst}) {
+    Pump.Command([mode] { AcRezimExecute(mode); });
+    Check([] { recorder().Ops.clear(); });
+    Pump.Paint();
+    Check(count);
+  }
+  Quit();
+  RunEditor();
+  EXPECT_EQ(thin, (std::vector<int>{0, 1}));
+}
+
 TEST_F(PointingTest, ElementAndEdgeHighlightsPickByTheirFilters)
 {
   TSectionBuilder b(*Section);
