@@ -181,7 +181,13 @@ TTraceResult TraceUnderlay(const TDxf& dxf, const TTraceOptions& options)
 {
   TTraceResult result;
   const TUnderlayPlacement& m = options.Placement;
-  auto place = [&m](double x, double y) { return TXY{m.Ox + m.Sx * x, m.Oy + m.Sy * y}; };
+  auto place = [&m](double x, double y) {
+    const TXY p{m.Ox + m.Sx * x, m.Oy + m.Sy * y};
+    // What cannot become a 32-bit node is refused before it is chained.
+    roundToInt(p.X);
+    roundToInt(p.Y);
+    return p;
+  };
   auto roleOf = [&options](std::int16_t layer) {
     return layer >= 0 && std::size_t(layer) < options.LayerRoles.size() ? options.LayerRoles[std::size_t(layer)]
                                                                           : TTraceRole::None;
