@@ -158,9 +158,9 @@ double ModelUnitsPerMillimetre(std::uint8_t unit)
   }
 }
 
-TUnderlayPlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p)
+TTracePlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p)
 {
-  TUnderlayPlacement m;
+  TTracePlacement m;
   // The extents cover the region's first to last unit, as they cover the picture's first to
   // last pixel.
   m.Sx = std::max(p.FRegionWidth - 1, 1) / extentOf(dxf.Min().X, dxf.Max().X);
@@ -170,7 +170,7 @@ TUnderlayPlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParam
   return m;
 }
 
-TUnderlayPlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)
+TTracePlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)
 {
   const double metres = dxf.UnitMetres() > 0 ? dxf.UnitMetres() : 0.001;
   const double k = metres * 1000 * ModelUnitsPerMillimetre(unit);
@@ -180,7 +180,7 @@ TUnderlayPlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)
 TTraceResult TraceUnderlay(const TDxf& dxf, const TTraceOptions& options)
 {
   TTraceResult result;
-  const TUnderlayPlacement& m = options.Placement;
+  const TTracePlacement& m = options.Placement;
   auto place = [&m](double x, double y) {
     const TXY p{m.Ox + m.Sx * x, m.Oy + m.Sy * y};
     // What cannot become a 32-bit node is refused before it is chained.
