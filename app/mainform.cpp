@@ -9,6 +9,7 @@
 #include "core/project.h"
 #include "core/room.h"
 #include "editor/start_editor.h"
+#include "editor/substrate_form.h"
 #include "graphic/elements.h"
 #include "ui/help.h"
 #include "ui/mnemonics.h"
@@ -382,11 +383,14 @@ bool TMainF::OpenClick()
 
 bool TMainF::OpenProject(const QString& path)
 {
+  std::vector<std::string> warnings;
   try {
     // Read into a fresh record: a file that cannot be read leaves the current project,
     // its file name and the caption as they were.
-    std::unique_ptr<TRoom> room = loadProject(toPath(path), *MaterialBase);
+    std::unique_ptr<TRoom> room = loadProject(toPath(path), *MaterialBase, &warnings);
     room->FFileName = path.toStdString();
+    // The sections' underlays come from their own files; one that is gone is said once.
+    for (std::string& w : LoadProjectUnderlays(*room)) warnings.push_back(std::move(w));
     FRoom = std::move(room);
     // The old project's sections are gone: their memory goes back to the system.
     sectionpool::Trim();
@@ -398,6 +402,12 @@ bool TMainF::OpenProject(const QString& path)
     return false;
   }
   UpdateCaption();
+  if (!warnings.empty()) {
+    QStringList texts;
+    for (const std::string& w : warnings) texts << QString::fromUtf8(w);
+    showMessage(this, u8(appstr::OpenedWithWarnings).arg(QDir::toNativeSeparators(path), texts.join("\n")),
+                TMessageKind::Warning);
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 // one highlight move and a scrolled bitmap underlay at 1:50, and entering the calculation mode on the large generated
 // hall (the calculation, then the first full paint).
 #include "graphic/const_view.h"
+#include "graphic/underlay.h"
 #include "graphic/construction.h"
 #include "graphic/markers.h"
 #include "graphic/section_generator.h"
@@ -194,8 +195,10 @@ void BM_SubstrateScroll(benchmark::State& state)
   TConstView& view = *s.View;
   TPixelBuffer scan(4000, 3000);
   for (std::size_t i = 0; i < scan.Pixels.size(); ++i) scan.Pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
-  view.FSubstrate.FSource = std::move(scan);
-  view.FSubstrate.FRatio = 7000.0 / 100;  // 60 x 40 m
+  auto underlay = std::make_shared<TUnderlay>();
+  underlay->FPicture.FSource = std::move(scan);
+  underlay->PlaceAtRegion(CurrentConstruction->FParametrs, 1000.0 * 100 / 7000);  // 60 x 40 m
+  CurrentConstruction->FUnderlay = underlay;
   view.RescaleUnderlay();
   const auto painter = s.Window.OnPaint;
   int paints = 0;
@@ -210,9 +213,9 @@ void BM_SubstrateScroll(benchmark::State& state)
     s.Window.SetHorzPosition(left + (++step % 2) * 64);
     s.Window.viewport()->repaint();
   }
-  state.counters["rendering_px"] = double(view.FSubstrate.FImageWidth) * view.FSubstrate.FImageHeight;
+  state.counters["rendering_px"] = double(underlay->FPicture.FImageWidth) * underlay->FPicture.FImageHeight;
   s.Window.OnPaint = painter;
-  view.FSubstrate = TSubstrate();
+  CurrentConstruction->FUnderlay = nullptr;
   s.Window.SetHorzPosition(left);
   if (paints != static_cast<int>(state.iterations())) state.SkipWithError("the view did not repaint");
   state.counters["viewport_px"] = double(s.Window.Buffer().width()) * s.Window.Buffer().height();

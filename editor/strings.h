@@ -70,7 +70,7 @@ inline constexpr const char* SubstrateCaption = "Ввод графической
 // The underlay button's hint.
 inline constexpr const char* SubstrateHint = "Графическая подоснова: рисунок или чертеж DXF под разрезом";
 inline constexpr const char* SubstrateExplanation =
-    "Для привязки графической подосновы откройте графический файл (*.bmp, *.dxf) (нажмите на кнопку "
+    "Для привязки графической подосновы откройте графический файл (*.bmp, *.png, *.jpg, *.tif, *.dxf) (нажмите на кнопку "
     "открыть) и введите реальную ширину и длину изображаемой подосновы. Для DXF формата будет "
     "отображена вычисленная ширина и длина подосновы.";
 inline constexpr const char* SubstrateOpen = "Открыть...";
@@ -90,7 +90,27 @@ inline constexpr const char* SubstrateOk = "OK";
 inline constexpr const char* SubstrateCancel = "Отмена";
 // Pictures as scanned plans come, and DXF drawings (Qt's file dialog filter).
 inline constexpr const char* SubstrateFilter =
-    "Подоснова (*.bmp *.png *.jpg *.jpeg *.tif *.tiff);;DXF (*.dxf)";
+    "Подоснова (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.dxf);;Рисунки (*.bmp *.png *.jpg *.jpeg *.tif *.tiff);;"
+    "DXF (*.dxf)";
+// What the proposal of a drawing's size assumed. %1 is the unit's name, %2 the $INSUNITS code.
+inline constexpr const char* SubstrateUnits = "Единицы чертежа: %1 ($INSUNITS %2)";
+inline constexpr const char* SubstrateNoUnits =
+    "Единицы чертежа не указаны: предложена десятая часть размеров чертежа";
+// An underlay kept with the project whose file cannot be read when the project opens. %1 is
+// the section, %2 the file, %3 the reason.
+inline constexpr const char* SubstrateMissing = "Подоснова раздела «%1» не показана: файл %2 не удалось прочитать (%3)";
+inline constexpr const char* SubstrateFileMissing = "файл не найден";
+// Reading a large drawing.
+inline constexpr const char* SubstrateReading = "Чтение чертежа...";
+// %1 is the file.
+inline constexpr const char* SubstrateTruncatedDxf = "Чертеж из файла\n%1\n%2";
+// %1 is the file.
+inline constexpr const char* SubstrateTruncatedPicture =
+    "Рисунок в файле\n%1\nобрезан: файл кончается раньше, чем рисунок; недостающая часть показана серой";
+// %1 is the file; %2 and %3 the width and height its header claims.
+inline constexpr const char* SubstratePictureAbsurd =
+    "Рисунок в файле\n%1\nповрежден: заголовок заявляет %2 × %3 точек, которые не могут уместиться в файле такой "
+    "длины";
 inline constexpr const char* SubstrateUnsupported = "Неподдерживаемый формат подложки!";
 inline constexpr const char* SubstrateSizeMissing = "Необходимо задать высоту и ширину области";
 // %1 is the file, %2 the reason the picture reader gives.

@@ -3,17 +3,20 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "core/room.h"
 #include "editor/strings.h"
 #include "editor/tools/shell.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/resample.h"
+#include "graphic/strings.h"
 #include "ui/numreaders.h"
 #include "ui/uihooks.h"
 #include "view/qt_canvas.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,10 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProgressDialog>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +106,37 @@ void FitToRegion(double w, double h, double Wu, double Hu, double& Width, double
   }
 }
 
+bool PictureSizeAbsurd(std::int64_t Width, std::int64_t Height, int Depth, std::int64_t FileBytes,
+                       const QByteArray& Format)
+{
+  if (Width <= 0 || Height <= 0) return false;
+  const double pixels = double(Width) * double(Height);
+  // Small pictures cost little whatever they claim.
+  if (pixels <= 4096.0 * 4096.0) return false;
+  const double bytes = std::max<double>(double(FileBytes), 1);
+  // A JPEG spends some bits on every 8 x 8 block even when it is blank: a thousand pixels
+  // per byte is far beyond what a real one reaches. Other formats compress their raw
+  // pixels at most about a thousandfold (deflate); the margin keeps bilevel scans.
+  if (Format == "jpeg" || Format == "jpg") return pixels > 1000 * bytes;
+  const double raw = pixels * std::max(Depth, 1) / 8;
+  return raw > 2000 * bytes;
+}
+
+bool PictureTruncated(const QByteArray& Bytes, const QByteArray& Format)
+{
+  if (Format == "jpeg" || Format == "jpg") {
+    // The end mark can appear nowhere else in the coded data.
+    return !Bytes.right(1024).contains(QByteArray("\xFF\xD9", 2));
+  }
+  if (Format == "png") return !Bytes.right(64).contains("IEND");
+  if (Format == "bmp" && Bytes.size() >= 6 && Bytes.startsWith("BM")) {
+    const auto u = [&](int i) { return std::uint32_t(std::uint8_t(Bytes[i])); };
+    const std::uint32_t declared = u(2) | u(3) << 8 | u(4) << 16 | u(5) << 24;
+    return declared > std::uint32_t(Bytes.size()) && declared < (1u << 31);
+  }
+  return false;
+}
+
 TPixelBuffer pixelBufferOf(const QImage& Picture)
 {
   const QImage rgb = Picture.convertToFormat(QImage::Format_RGB888);
@@ -139,6 +176,9 @@ TSubstrateForm::TSubstrateForm(TConstView& View, QWidget* Parent) : QDialog(Pare
   FtxtHeight->setObjectName("txtHeight");
   FtxtHeight->setReadOnly(true);
   FchkResizeTerr = new QCheckBox(u8(edstr::SubstrateResize), this);
+  FUnits = new QLabel(this);
+  FUnits->setObjectName("Units");
+  FUnits->setWordWrap(true);
   FchkResizeTerr->setObjectName("chkResizeTerr");
   FokBtn = new QPushButton(u8(edstr::SubstrateOk), this);
   FokBtn->setObjectName("okBtn");
@@ -151,6 +191,7 @@ TSubstrateForm::TSubstrateForm(TConstView& View, QWidget* Parent) : QDialog(Pare
   sizes->addWidget(FtxtSubstrateWidth, 0, 1);
   sizes->addWidget(new QLabel(u8(edstr::SubstrateHeight), this), 1, 0);
   sizes->addWidget(FtxtSubstrateHeight, 1, 1);
+  sizes->addWidget(FUnits, 2, 0, 1, 2);
 
   auto* region = new QGroupBox(u8(edstr::SubstrateRegion), this);
   auto* regionGrid = new QGridLayout(region);
@@ -211,11 +252,24 @@ void TSubstrateForm::OpenClick()
 void TSubstrateForm::OpenPicture(const QString& FileName)
 {
   // Read into a picture of its own: a file that fails leaves the choice made before.
+  QFile file(FileName);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly) && file.size() <= (std::int64_t(1) << 31)) bytes = file.readAll();
   QImageReader reader(FileName);
   reader.setAutoTransform(true);
+  const QByteArray format = reader.format();
   const QSize size = reader.size();
   if (size.isValid() && std::int64_t(size.width()) * size.height() > TSubstrate::MaxImagePixels) {
     showMessage(this, u8(edstr::SubstratePictureTooLarge).arg(FileName).arg(size.width()).arg(size.height()),
+                TMessageKind::Error);
+    return;
+  }
+  // A header that claims far more than the file can hold is refused before decoding.
+  const int depth = reader.imageFormat() == QImage::Format_Invalid
+                      ? 1
+                      : int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+  if (size.isValid() && PictureSizeAbsurd(size.width(), size.height(), depth, QFileInfo(FileName).size(), format)) {
+    showMessage(this, u8(edstr::SubstratePictureAbsurd).arg(FileName).arg(size.width()).arg(size.height()),
                 TMessageKind::Error);
     return;
   }
@@ -233,8 +287,14 @@ void TSubstrateForm::OpenPicture(const QString& FileName)
   }
   FPicture = picture.convertToFormat(QImage::Format_RGB888);
   FIsDxf = false;
-  FSubstrateImage->setPixmap(QPixmap::fromImage(FPicture));
+  FFileName = FileName;
+  // The preview shows the whole picture within its box, however large the scan.
+  const QImage preview = FPicture.width() > PreviewWidth || FPicture.height() > PreviewHeight
+                           ? FPicture.scaled(PreviewWidth, PreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                           : FPicture;
+  FSubstrateImage->setPixmap(QPixmap::fromImage(preview));
   FSubstrateImage->adjustSize();
+  FUnits->clear();
 
   double wu = 0, hu = 0;
   if (CurrentConstruction != nullptr) {
@@ -246,25 +306,66 @@ void TSubstrateForm::OpenPicture(const QString& FileName)
   FitToRegion(FPicture.width(), FPicture.height(), wu, hu, width, height);
   FtxtSubstrateWidth->setText(formatShortest(width));
   FtxtSubstrateHeight->setText(formatShortest(height));
+  // Shown, but said: the lower part of a cut picture is grey.
+  if (PictureTruncated(bytes, format))
+    showMessage(this, u8(edstr::SubstrateTruncatedPicture).arg(FileName), TMessageKind::Warning);
 }
 
 void TSubstrateForm::OpenDxf(const QString& FileName)
 {
   TDxf dxf;
   useSystemColors(dxf);
+  // A long reading shows its progress after a moment; "Отмена" or Esc stops it and the
+  // choice made before stays.
+  QProgressDialog progress(u8(edstr::SubstrateReading), u8(edstr::SubstrateCancel), 0, 1000, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(300);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  progress.setValue(0);
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  const TDxfProgress tell = [&](double done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(50)) return !progress.wasCanceled();
+    last = now;
+    progress.setValue(int(done * 1000));
+    QCoreApplication::processEvents();
+    return !progress.wasCanceled();
+  };
   try {
-    dxf.LoadFromFile(std::filesystem::path(QFile::encodeName(FileName).toStdString()));
+    dxf.LoadFromFile(std::filesystem::path(QFile::encodeName(FileName).toStdString()), tell);
+  } catch (const EDxfCancelled&) {
+    return;
   } catch (const std::exception& e) {
+    progress.close();
     showMessage(this, u8(edstr::SubstrateBadDxf).arg(FileName, QString::fromUtf8(e.what())), TMessageKind::Error);
     return;
   }
+  progress.close();
   FDxf.Assign(dxf);
   FIsDxf = true;
-  FtxtSubstrateWidth->setText(formatFixed((double(FDxf.Max().X) - FDxf.Min().X) / 10, 2));
-  FtxtSubstrateHeight->setText(formatFixed((double(FDxf.Max().Y) - FDxf.Min().Y) / 10, 2));
+  FFileName = FileName;
+  // In the drawing's units when it names them; the first readers' tenth of the extents
+  // otherwise.
+  const double dx = double(FDxf.Max().X) - FDxf.Min().X, dy = double(FDxf.Max().Y) - FDxf.Min().Y;
+  const double unit = FDxf.UnitMetres();
+  double perUnit = 0.1;
+  if (unit > 0) {
+    const double sectionUnit =
+      CurrentConstruction != nullptr ? CurrentConstruction->FParametrs.LengthToInches(1000) * 0.0254 : 1.0;
+    perUnit = unit / sectionUnit;
+    FUnits->setText(u8(edstr::SubstrateUnits).arg(QString::fromUtf8(dxfUnitName(FDxf.InsUnits()))).arg(FDxf.InsUnits()));
+  } else {
+    FUnits->setText(u8(edstr::SubstrateNoUnits));
+  }
+  FtxtSubstrateWidth->setText(formatFixed(dx * perUnit, 2));
+  FtxtSubstrateHeight->setText(formatFixed(dy * perUnit, 2));
   FchkResizeTerr->setChecked(true);
   FSubstrateImage->setPixmap(QPixmap::fromImage(dxfPreview(FDxf)));
   FSubstrateImage->adjustSize();
+  if (FDxf.Truncated())
+    showMessage(this, u8(edstr::SubstrateTruncatedDxf).arg(FileName, u8(strings::DxfTruncated)), TMessageKind::Warning);
 }
 
 void TSubstrateForm::OkClick()
@@ -276,7 +377,15 @@ void TSubstrateForm::OkClick()
   // Each reader abandons the command with its message; the dialog stays open.
   const double width = ReadFloat(FtxtSubstrateWidth->text(), edstr::SubstrateWidthName, SizeMin, SizeMax, this);
   const double height = ReadFloat(FtxtSubstrateHeight->text(), edstr::SubstrateHeightName, SizeMin, SizeMax, this);
-  if (!FIsDxf) FRatio = (double(FPicture.width()) + FPicture.height()) / (width + height);
+  // One scale for both axes: the typed sizes against the picture's pixels or the drawing's
+  // extents, in model units per pixel or drawing unit.
+  if (!FIsDxf) {
+    FRatio = (double(FPicture.width()) + FPicture.height()) / (width + height);
+    FScale = 1000.0 / FRatio;
+  } else {
+    const double units = std::fabs(double(FDxf.Max().X) - FDxf.Min().X) + std::fabs(double(FDxf.Max().Y) - FDxf.Min().Y);
+    FScale = units > 0 ? 1000.0 * (width + height) / units : 1000.0;
+  }
   if (FchkResizeTerr->isChecked() && CurrentConstruction != nullptr) {
     const std::int32_t w = roundToInt(width * 1000), h = roundToInt(height * 1000);
     CurrentConstruction->FParametrs.SetRegionSize(w, h, FView.FGridStep);
@@ -285,25 +394,94 @@ void TSubstrateForm::OkClick()
   accept();
 }
 
+std::shared_ptr<TUnderlay> TSubstrateForm::TakeUnderlay()
+{
+  if (!(FScale > 0) || (FIsDxf ? FDxf.GetEmpty() : FPicture.isNull())) return nullptr;
+  auto u = std::make_shared<TUnderlay>();
+  u->FFileName = QFile::encodeName(FFileName).toStdString();
+  u->FIsDxf = FIsDxf;
+  if (FIsDxf) {
+    useSystemColors(u->FDxf);
+    u->FDxf.Assign(FDxf);
+  } else {
+    u->FPicture.FSource = pixelBufferOf(FPicture);
+  }
+  if (CurrentConstruction != nullptr) u->PlaceAtRegion(CurrentConstruction->FParametrs, FScale);
+  else u->FPlacement.Scale = FScale;
+  return u;
+}
+
+std::vector<std::string> LoadProjectUnderlays(TRoom& Room)
+{
+  std::vector<std::string> problems;
+  auto* sections = dynamic_cast<TConstructionList*>(Room.FSections.get());
+  if (sections == nullptr) return problems;
+  for (int i = 0; i < sections->Count(); ++i) {
+    TConstruction& section = *(*sections)[i];
+    if (!section.FUnderlay || section.FUnderlay->FLoaded) continue;
+    TUnderlay& u = *section.FUnderlay;
+    const std::filesystem::path path(std::u8string(u.FFileName.begin(), u.FFileName.end()));
+    const QString name = QString::fromStdString(u.FFileName);
+    QString reason;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+      reason = u8(edstr::SubstrateFileMissing);
+    } else if (u.FIsDxf) {
+      try {
+        useSystemColors(u.FDxf);
+        u.FDxf.LoadFromFile(path);
+        u.FLoaded = true;
+      } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+      }
+    } else {
+      QImageReader reader(name);
+      reader.setAutoTransform(true);
+      const QSize size = reader.size();
+      const int depth = reader.imageFormat() == QImage::Format_Invalid
+                          ? 1
+                          : int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+      if (size.isValid() && (std::int64_t(size.width()) * size.height() > TSubstrate::MaxImagePixels ||
+                             PictureSizeAbsurd(size.width(), size.height(), depth, QFileInfo(name).size(),
+                                               reader.format()))) {
+        reason = u8(edstr::SubstratePictureAbsurd).arg(name).arg(size.width()).arg(size.height());
+      } else {
+        reader.setAllocationLimit(int(TSubstrate::MaxImagePixels * 4 / (1024 * 1024)) + 1);
+        const QImage picture = reader.read();
+        if (picture.isNull() || std::int64_t(picture.width()) * picture.height() > TSubstrate::MaxImagePixels) {
+          reason = reader.errorString();
+        } else {
+          u.FPicture.FSource = pixelBufferOf(picture);
+          u.FPicture.FRatio = 1000.0 / u.FPlacement.Scale;
+          u.FLoaded = true;
+        }
+      }
+    }
+    if (!u.FLoaded) {
+      problems.push_back(u8(edstr::SubstrateMissing)
+                           .arg(QString::fromStdString(section.FName), QDir::toNativeSeparators(name), reason)
+                           .toStdString());
+      section.FUnderlay = nullptr;
+    }
+  }
+  return problems;
+}
+
 bool ShowSubstrateDialog(TConstView& View, QWidget* Parent)
 {
   TSubstrateForm form(View, Parent);
   if (runModal(form) != QDialog::Accepted) return false;
-  if (form.FIsDxf) {
-    useSystemColors(View.FDxf);
-    View.FDxf.Assign(form.FDxf);
-    View.FDxfShown = true;
-  } else {
-    // Rendered apart first: a rendering refused for its size leaves the underlay as it was.
-    TSubstrate substrate;
-    substrate.FSource = pixelBufferOf(form.FPicture);
-    substrate.FRatio = form.FRatio;
-    if (substrate.IsSet() && CurrentConstruction != nullptr) {
-      const TConstParametrs& p = CurrentConstruction->FParametrs;
-      substrate.Rescale(p.FRegionWidth, p.FRegionHeight, View.FPixelWidth, View.FPixelHeight);
-    }
-    View.FSubstrate = std::move(substrate);
+  if (CurrentConstruction == nullptr) return true;
+  // Rendered at once: a rendering refused for its size leaves the underlay as it was.
+  std::shared_ptr<TUnderlay> underlay = form.TakeUnderlay();
+  if (!underlay) return true;
+  if (!underlay->FIsDxf) {
+    const TConstParametrs& p = CurrentConstruction->FParametrs;
+    underlay->FPicture.Rescale(p.FRegionWidth, p.FRegionHeight, View.FPixelWidth, View.FPixelHeight);
   }
+  CurrentConstruction->FUnderlay = std::move(underlay);
+  // Kept with the project: it has changed.
+  ProjectChanged = true;
   return true;
 }
 

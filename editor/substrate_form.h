@@ -1,6 +1,11 @@
 // The underlay dialog: a scanned plan or a DXF drawing to trace the section over.
 #pragma once
 #include "graphic/dxf.h"
+#include "graphic/underlay.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QImage>
@@ -14,12 +19,14 @@ class QScrollArea;
 namespace sonvela {
 
 class TConstView;
+class TRoom;
 
 // Opens a picture (.bmp, .png, .jpg, .jpeg, .tif, .tiff) or a DXF drawing and proposes its
-// real size: a picture fitted into the current section's region, a drawing from its extents.
-// A file that cannot be read is reported and the choice made before stays. "OK" checks the
-// two sizes, works out the picture's pixels per section unit and, when asked, gives the
-// region the underlay's size; ShowSubstrateDialog then hands the choice to the view.
+// real size: a picture fitted into the current section's region, a drawing from its extents
+// in the units it names (a tenth of them when it names none). A file that cannot be read is
+// reported and the choice made before stays. "OK" checks the two sizes, works out the
+// underlay's one scale for both axes and, when asked, gives the region the underlay's size;
+// ShowSubstrateDialog then gives the underlay to the current section.
 class TSubstrateForm : public QDialog {
   Q_OBJECT
 public:
@@ -35,17 +42,25 @@ public:
   QCheckBox* chkResizeTerr() const { return FchkResizeTerr; }
   QPushButton* okBtn() const { return FokBtn; }
   QPushButton* CancelButton() const { return FCancel; }
+  // Which units the drawing's proposal assumed.
+  QLabel* UnitsLabel() const { return FUnits; }
 
   void OpenClick();
   void OkClick();
 
-  // The picture as loaded (24 bits), the drawing, which of the two was chosen last, and the
-  // picture's pixels per section unit worked out by "OK".
+  // The picture as loaded (24 bits), the drawing, which of the two was chosen last and from
+  // which file, the picture's pixels per section unit and the underlay's model units per
+  // pixel or drawing unit worked out by "OK".
   QImage FPicture;
   TDxf FDxf;
   bool FIsDxf = false;
+  QString FFileName;
   double FRatio = 0;
+  double FScale = 0;
   TConstView& FView;
+
+  // The underlay chosen, placed in the current section; null before "OK".
+  std::shared_ptr<TUnderlay> TakeUnderlay();
 
 private:
   void OpenPicture(const QString& FileName);
@@ -61,7 +76,17 @@ private:
   QCheckBox* FchkResizeTerr;
   QPushButton* FokBtn;
   QPushButton* FCancel;
+  QLabel* FUnits;
 };
+
+// A picture's header claims more pixels than a file of FileBytes could hold for its kind
+// (Format, as Qt names it, and the bits per pixel it will decode to): a damaged or hostile
+// file, refused before it is decoded.
+bool PictureSizeAbsurd(std::int64_t Width, std::int64_t Height, int Depth, std::int64_t FileBytes,
+                       const QByteArray& Format);
+// The file ends before the picture does (a JPEG without its end mark, a PNG without its end
+// chunk, a BMP shorter than its header says).
+bool PictureTruncated(const QByteArray& Bytes, const QByteArray& Format);
 
 // The proposed real size of a picture of w × h pixels under a region of Wu × Hu section
 // units: as large as fits with the picture's proportions.
@@ -70,8 +95,13 @@ void FitToRegion(double w, double h, double Wu, double Hu, double& Width, double
 // The picture in 24 bits, red, green and blue, as the view paints it.
 TPixelBuffer pixelBufferOf(const QImage& Picture);
 
+// Reads the pictures and drawings of the underlays a project file kept (every section's that
+// is not read yet). An underlay whose file is missing or cannot be read is left out of the
+// project; the returned texts say which, once each, for the user.
+std::vector<std::string> LoadProjectUnderlays(TRoom& Room);
+
 // Runs the underlay dialog for View; true when it was closed with "OK", the choice then
-// being the view's underlay (the bitmap rendered at the view's present pixel size).
+// being the current section's underlay, placed at the region's top-left corner.
 bool ShowSubstrateDialog(TConstView& View, QWidget* Parent = nullptr);
 
 } // namespace sonvela

@@ -24,6 +24,11 @@ public:
   void Ellipse(const TRect& r) override { Check(r); }
   void Arc(const TRect& r, TPoint s, TPoint e) override { Check(r), Check(s), Check(e); }
   void TextOut(int x, int y, const std::string&) override { Check(TPoint{x, y}); }
+  void ScaledText(double x, double y, double h, double a, TTextHAlign, TTextVAlign, const std::string&) override
+  {
+    if (!std::isfinite(x) || !std::isfinite(y) || !(h > 0) || !std::isfinite(a)) std::abort();
+    Check(TPoint{int(x), int(y)});
+  }
   TTextSize TextExtent(const std::string&) override { return {}; }
   void SetPixel(int x, int y, TColor) override { Check(TPoint{x, y}); }
   TRect ClipRect() const override { return {0, 0, 1000, 1000}; }

@@ -7,6 +7,7 @@
 #include "graphic/geometry.h"
 #include "graphic/print_view.h"
 #include "graphic/strings.h"
+#include "graphic/underlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,29 +280,28 @@ void TConstView::PaintGrid()
 
 void TConstView::PaintUnderlay()
 {
+  if (CurrentConstruction == nullptr || !CurrentConstruction->FUnderlay) return;
   TCanvas& c = Canvas();
-  if (FSubstrate.IsSet()) {
-    // Only the visible part is resampled: at a fine scale the whole rendering would not fit
-    // in memory.
-    const TPixelBuffer& part = FSubstrate.Render(c.ClipRect());
-    c.DrawPixels(FSubstrate.FImageRect.Left, FSubstrate.FImageRect.Top, part);
-  } else if (FDxfShown) {
-    // The drawing sets the pen per layer; the painters after it find the canvas as it was.
-    const TPen pen = c.Pen;
-    const TBrush brush = c.Brush;
-    c.Pen.Mode = TPenMode::Copy;
-    c.Pen.Width = 1;
-    FDxf.Draw(c, {0, 0, FPixelWidth, FPixelHeight});
-    c.Pen = pen;
-    c.Brush = brush;
-  }
+  // The drawing sets the pen per layer; the painters after it find the canvas as it was.
+  const TPen pen = c.Pen;
+  const TBrush brush = c.Brush;
+  const TFont font = c.Font;
+  c.Pen.Mode = TPenMode::Copy;
+  c.Pen.Width = 1;
+  CurrentConstruction->FUnderlay->Paint(c, CurrentConstruction->FParametrs, Mapping(), FPixelWidth, FPixelHeight);
+  c.Pen = pen;
+  c.Brush = brush;
+  c.Font = font;
 }
 
 void TConstView::RescaleUnderlay()
 {
-  if (CurrentConstruction == nullptr) return;
+  if (CurrentConstruction == nullptr || !CurrentConstruction->FUnderlay) return;
+  TUnderlay& u = *CurrentConstruction->FUnderlay;
+  if (u.FIsDxf || !(u.FPlacement.Scale > 0)) return;
   const TConstParametrs& p = CurrentConstruction->FParametrs;
-  FSubstrate.Rescale(p.FRegionWidth, p.FRegionHeight, FPixelWidth, FPixelHeight);
+  u.FPicture.FRatio = 1000.0 / u.FPlacement.Scale;
+  u.FPicture.Rescale(p.FRegionWidth, p.FRegionHeight, FPixelWidth, FPixelHeight);
 }
 
 bool TConstView::DrawTo(TCanvas& canvas, int pixelsPerInch)

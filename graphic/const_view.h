@@ -78,11 +78,6 @@ public:
   bool FGridVisible = false;
   bool FSnapToGrid = false;
   std::int32_t FGridStep = 1;
-  // The underlay: a bitmap, or a DXF drawing shown while no bitmap is set. It belongs to the
-  // editor's run, not to a section, and is not stored.
-  TSubstrate FSubstrate;
-  TDxf FDxf;
-  bool FDxfShown = false;
 
   TViewSurface& Surface() const { return FSurface; }
   TCanvas& Canvas() override;
@@ -119,11 +114,11 @@ public:
   void ClearBackground();
   // The dotted silver grid over the clip rectangle, in NOT-XOR, when FGridVisible.
   void PaintGrid();
-  // The underlay within the clip rectangle: the bitmap with its top-left corner at the
-  // region's corner (L, B) when one is set, else the DXF drawing stretched over the drawing
-  // region when one is shown.
+  // The current section's underlay within the clip rectangle, where its placement puts it,
+  // at the scale shown (a picture is re-rendered whenever the scale changed).
   void PaintUnderlay();
-  // Renders the bitmap underlay for the current section's region and the pixel size.
+  // Renders the current section's picture underlay for the present scale at once (painting
+  // does it anyway when the scale changed).
   void RescaleUnderlay();
   // The current section for a printed sheet or a picture: what the calculation mode shows
   // (elements, dimensions, coloured spectator lines, markers; no background, underlay or

@@ -1,10 +1,14 @@
 // Hall sections: lists, drawing parameters, the section record and the list of sections.
 #include "graphic/construction.h"
 
+#include "graphic/underlay.h"
+
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "graphic/geometry.h"
+#include "graphic/source_settings.h"
 #include "graphic/strings.h"
+#include "graphic/underlay.h"
 #include "graphic/undo.h"
 #include "graphic/view_base.h"
 
@@ -584,6 +588,8 @@ void TConstructionList::WriteToStream(TBinaryWriter& w) const
 
 void useGraphicSections()
 {
+  registerSourceSettings();
+  registerUnderlays();
   setSectionListFactory([]() -> std::unique_ptr<TSectionListBase> { return std::make_unique<TConstructionList>(); });
 }
 

@@ -16,6 +16,7 @@
 namespace sonvela {
 
 class TConstruction;
+class TUnderlay;
 class TViewBase;
 
 // Every node of a section, for indexing and streaming. The elements own the nodes; Clear
@@ -201,6 +202,8 @@ public:
   TMarkers FMarkers;
   // Unique for the run; lets an undo entry tell which section it was recorded in.
   const std::uint64_t FSerial;
+  // The picture or drawing under the section, if any; not part of the section record.
+  std::shared_ptr<TUnderlay> FUnderlay;
 
   // Dimensions, markers, then elements (with their nodes), then nodes left over, each list
   // at once, so a section is destroyed in time linear in its size. Name and parameters stay.

@@ -263,7 +263,9 @@ TValueKind valueKind(std::int32_t code)
   if ((code >= 10 && code <= 59) || (code >= 140 && code <= 147) || (code >= 210 && code <= 239) ||
       (code >= 1010 && code <= 1059))
     return TValueKind::Real;
-  if ((code >= 60 && code <= 79) || (code >= 170 && code <= 175) || (code >= 1060 && code <= 1075))
+  // 90-99: the 32-bit counts and flags of hatch boundaries.
+  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || (code >= 170 && code <= 175) ||
+      (code >= 1060 && code <= 1075))
     return TValueKind::Integer;
   return TValueKind::Ignored;
 }
@@ -1477,8 +1479,9 @@ private:
   {
     if (!std::isfinite(start) || !std::isfinite(end)) return;
     const double turn = 2 * std::numbers::pi;
-    double sweep = std::fmod(end - start, turn);
-    if (sweep <= 1e-12) sweep += turn;
+    // Parameters come as singles: a full turn may read a hair more or less than 2π.
+    double sweep = std::fabs(end - start) >= turn - 1e-5 ? turn : std::fmod(end - start, turn);
+    if (sweep <= 1e-9) sweep += turn;
     const double nx = flipped ? my : -my, ny = flipped ? -mx : mx;
     const int steps = std::clamp(static_cast<int>(std::ceil(sweep / (turn / TDxf::MaxArcSegments))), 1,
                                  TDxf::MaxArcSegments);
@@ -1658,7 +1661,7 @@ private:
 
   TDxfLineSource FLines;
   TDxf& FOut;
-  const TDxfProgress& FProgress;
+  TDxfProgress FProgress;
   std::uint64_t FTotalBytes = 0;
   std::uint64_t FGroups = 0;
   std::string FLine;
@@ -2210,6 +2213,8 @@ void TDxf::DrawTexts(TCanvas& canvas, double sx, double sy, double ox, double oy
   // Texts smaller than this cannot be read and only cost time: a whole drawing in view
   // shows its lines, a closer look its texts.
   constexpr double MinTextPixels = 3;
+  // Nor can a text taller than any screen, and its glyphs would cost much to make.
+  constexpr double MaxTextPixels = 4000;
   const double scale = std::fabs(sy);
   const TRect clip = canvas.ClipRect();
   const TFont font = canvas.Font;
@@ -2218,7 +2223,7 @@ void TDxf::DrawTexts(TCanvas& canvas, double sx, double sy, double ox, double oy
   canvas.Font.Italic = false;
   for (const TDxfText& t : FTexts) {
     const double h = double(t.Height) * scale;
-    if (!(h >= MinTextPixels) || h > DrawLimit) continue;
+    if (!(h >= MinTextPixels) || h > MaxTextPixels) continue;
     const double x = ox + sx * t.X, y = oy + sy * t.Y;
     if (!withinLimit(x) || !withinLimit(y)) continue;
     // Within a circle about its point as wide as its characters at most can be.

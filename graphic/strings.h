@@ -30,6 +30,10 @@ inline constexpr const char* ErrNotSpectatorLine = "Маркер указыва�
 inline constexpr const char* ErrMarkerIndex = "Номер точки маркера вне линии: ";
 inline constexpr const char* ErrMarkerText = "Длина надписи маркера больше 10: ";
 inline constexpr const char* ErrNodesNotEmpty = "Список узлов разреза не пуст";
+// The type and radius of sound sources in the project file's extras.
+inline constexpr const char* ErrSourceSection = "Тип источника звука указан для разреза без источника: ";
+inline constexpr const char* ErrSourceType = "Неизвестный тип источника звука: ";
+inline constexpr const char* ErrSourceRange = "Радиус действия прямого звука вне допустимых пределов";
 
 // Counted items of a section record, for the reader's count check.
 inline constexpr const char* WhatSections = "разрезы";
@@ -38,6 +42,12 @@ inline constexpr const char* WhatElements = "элементы разреза";
 inline constexpr const char* WhatElementNodes = "узлы элемента";
 inline constexpr const char* WhatSizes = "размеры";
 inline constexpr const char* WhatMarkers = "маркеры";
+inline constexpr const char* WhatSources = "источники звука";
+inline constexpr const char* WhatUnderlays = "подосновы";
+inline constexpr const char* ErrUnderlaySection = "Подоснова указана для несуществующего разреза: ";
+inline constexpr const char* ErrUnderlayKind = "Неизвестный вид подосновы: ";
+inline constexpr const char* ErrUnderlayPlacement = "Положение подосновы вне допустимых пределов";
+inline constexpr const char* ErrUnderlayPath = "Путь к файлу подосновы записан неверно";
 
 // Undo history.
 inline constexpr const char* ErrListIndex = "Индекс списка вне границ: ";

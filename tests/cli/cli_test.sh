@@ -55,6 +55,13 @@ dxf)
   has "$tmp/hall" '"Entities":{"LINE":0,"CIRCLE":0,"ARC":0,"LWPOLYLINE":1,"POLYLINE":1,"INSERT":6}'
   has "$tmp/hall" '"Drawn":170'
   has "$tmp/hall" '"Extents":"entities","Min":[0.0,-11000.0,0.0],"Max":[24000.0,19970.562,0.0]'
+  # A hall drawn in millimetres: its units, its size in metres, and the three lines on a
+  # switched-off layer, a frozen layer and in paper space left out.
+  "$cli" dxf "$tests/graphic/fixtures/hall_mm_r2018.dxf" | tr -d ' \n' >"$tmp/mm" || fail "hall_mm: exit $?"
+  has "$tmp/mm" '"Skipped":{"LINE":3}'
+  has "$tmp/mm" '"Units":4,"Metres":[30.0,14.5]'
+  "$cli" dxf "$tests/graphic/fixtures/hall_mm_r12.dxf" | tr -d ' \n' >"$tmp/r12" || fail "hall_mm_r12: exit $?"
+  has "$tmp/r12" '"Units":null,"Metres":null'
   ;;
 geometry_sheet)
   # tests/cli/fixtures/sections.snv: the hall of tests/report/section_fixture.h (written by

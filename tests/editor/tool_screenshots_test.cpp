@@ -13,6 +13,7 @@
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/section_generator.h"
+#include "graphic/underlay.h"
 #include "report/preview.h"
 #include "ui/help.h"
 #include "ui/scripted_ui.h"
@@ -254,15 +255,13 @@ TEST_F(ToolScreenshots, TracingOverADxfPlan)
   auto& list = dynamic_cast<TConstructionList&>(*start.Room().FSections);
   list.AddSection("План");
   auto tool = [](TAction A) { window().Action(A)->trigger(); };
-  // A point of the drawing (millimetres) where the view shows it: the drawing's extents are
-  // stretched over the region.
+  // A point of the drawing (millimetres) where the section has it: the underlay's placement
+  // carries the drawing's extents into the model at one scale.
   auto at = [](double x, double y) {
-    const TDxf& d = ConstView->FDxf;
-    const TConstParametrs& p = CurrentConstruction->FParametrs;
-    const double fx = (x - d.Min().X) / (double(d.Max().X) - d.Min().X);
-    const double fy = (y - d.Min().Y) / (double(d.Max().Y) - d.Min().Y);
-    return TPoint{int(std::lround(p.FRegion.Left + fx * p.FRegionWidth)),
-                  int(std::lround(p.FRegion.Top + fy * p.FRegionHeight))};
+    const TUnderlay& u = *CurrentConstruction->FUnderlay;
+    const TDxf& d = u.FDxf;
+    return TPoint{int(std::lround(u.FPlacement.X + (x - d.Min().X) * u.FPlacement.Scale)),
+                  int(std::lround(u.FPlacement.Y + (y - d.Min().Y) * u.FPlacement.Scale))};
   };
 
   step([] {

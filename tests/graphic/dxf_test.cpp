@@ -924,6 +924,24 @@ TEST(DxfHall, KindsOfTheNewerVersion)
     EXPECT_GT(k->Count, 0u);
     EXPECT_EQ(k->Skipped, 0u);
   }
+  // The whole ellipse (6000, 11000), 1500 by 750, and the hatch's triangle boundary
+  // (22000, 8000)-(24000, 8000)-(24000, 10000), closed.
+  const auto hasLine = [&](float x1, float y1, float x2, float y2) {
+    return std::any_of(dxf.Entities().begin(), dxf.Entities().end(), [&](const TDxfEntity& e) {
+      return e.Kind == TDxfEntityKind::Line && std::fabs(e.X1 - x1) < 0.5f && std::fabs(e.Y1 - y1) < 0.5f &&
+             std::fabs(e.X2 - x2) < 0.5f && std::fabs(e.Y2 - y2) < 0.5f;
+    });
+  };
+  EXPECT_TRUE(hasLine(22000, 8000, 24000, 8000));
+  EXPECT_TRUE(hasLine(24000, 10000, 22000, 8000));
+  float lo = 1e9f, hi = -1e9f, top = -1e9f;
+  for (const TDxfEntity& e : dxf.Entities())
+    if (e.Kind == TDxfEntityKind::Line && e.X1 > 4000 && e.X1 < 8000 && e.Y1 > 10000 && e.Y1 < 12000)
+      lo = std::min(lo, e.X1), hi = std::max(hi, e.X1), top = std::max(top, e.Y1);
+  EXPECT_NEAR(lo, 4500, 1);
+  EXPECT_NEAR(hi, 7500, 1);
+  EXPECT_NEAR(top, 11750, 1);
+
   // MTEXT: one text per line, the first on the insertion point, top-left attached.
   const TDxfText* first = findText(dxf, "Партер");
   const TDxfText* second = findText(dxf, "ряды 1-10");

@@ -1,0 +1,84 @@
+// A section's underlay: a scanned plan or a DXF drawing placed under the section at its true
+// size, kept with the section.
+#pragma once
+#include "graphic/dxf.h"
+#include "graphic/resample.h"
+
+#include "core/binary.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace sonvela {
+
+class TConstParametrs;
+class TSectionMapping;
+
+// Where an underlay lies in its section: the model point of its lower-left corner (a
+// drawing's extents minimum, a picture's lower-left pixel corner) and how many model units
+// one drawing unit or one picture pixel takes. One scale serves both axes, so circles stay
+// round whatever the section's region is.
+struct TUnderlayPlacement {
+  double X = 0;
+  double Y = 0;
+  double Scale = 1;
+  friend bool operator==(const TUnderlayPlacement&, const TUnderlayPlacement&) = default;
+};
+
+class TUnderlay {
+public:
+  // The file it was read from (as the user chose it) and what it holds.
+  std::string FFileName;
+  bool FIsDxf = false;
+  TDxf FDxf;
+  // The picture; its rendering follows the view's scale at every paint.
+  TSubstrate FPicture;
+  TUnderlayPlacement FPlacement;
+  // False for an underlay read from a project file whose picture or drawing is still to be
+  // read from FFileName; it is not painted until then.
+  bool FLoaded = true;
+
+  // The underlay's size in its own units: a drawing's extents, a picture's pixels.
+  double SourceWidth() const;
+  double SourceHeight() const;
+  // Its size in model units.
+  double Width() const { return SourceWidth() * FPlacement.Scale; }
+  double Height() const { return SourceHeight() * FPlacement.Scale; }
+
+  // Places the underlay with its lower-left corner at the region's lower-left corner (a
+  // region sized to the underlay then holds it exactly), at Scale model units per drawing
+  // unit or pixel.
+  void PlaceAtRegion(const TConstParametrs& p, double Scale);
+
+  // Paints the part within the canvas's clip through the section's mapping (paint-box
+  // pixels PixelWidth x PixelHeight for the region of p). A picture is re-rendered when the
+  // scale changed since the last paint, whatever changed it.
+  void Paint(TCanvas& canvas, const TConstParametrs& p, const TSectionMapping& m, int PixelWidth,
+             int PixelHeight);
+};
+
+class TConstructionList;
+
+// Record ExtraTagUnderlays of the project file's extras (core/project_extras.h): the
+// underlay of every section that has one, as the file it comes from and its placement.
+// Payload (integers signed 32-bit little-endian):
+//
+//   Int32 count; then count entries of
+//     Int32   index of the section in the project's section list
+//     Byte    0 picture, 1 DXF drawing
+//     Int32 n, n bytes   the file's path relative to the project's folder, UTF-8, "/" between
+//                        names (empty when the project had no file when it was written)
+//     Int32 n, n bytes   the file's absolute path, UTF-8
+//     Double  X, Double Y, Double Scale   the placement (model units; scale above 0)
+//
+// A project without underlays writes no record. A section appears at most once; anything
+// else refuses the whole record. Reading leaves the underlays unloaded (FLoaded false), with
+// FFileName the file found beside the project by the relative path, else the absolute path.
+void writeUnderlays(const TConstructionList& Sections, const std::filesystem::path& Project, TBinaryWriter& W);
+void readUnderlays(TConstructionList& Sections, const std::filesystem::path& Project, TBinaryReader& R);
+
+// Registers the record; useGraphicSections does it.
+void registerUnderlays();
+
+} // namespace sonvela
