@@ -5,6 +5,7 @@
 #include "graphic/construction.h"
 #include "graphic/dxf.h"
 #include "graphic/geometry.h"
+#include "graphic/underlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +25,6 @@ struct TPiece {
   TTraceRole Role;
   std::vector<TXY> Points;
 };
-
-double extentOf(float lo, float hi)
-{
-  const double d = double(hi) - lo;
-  return d == 0 ? 1 : d;
-}
 
 double distance(TXY a, TXY b)
 {
@@ -158,16 +153,11 @@ double ModelUnitsPerMillimetre(std::uint8_t unit)
   }
 }
 
-TTracePlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p)
+TTracePlacement TracePlacementOf(const TUnderlay& underlay)
 {
-  TTracePlacement m;
-  // The extents cover the region's first to last unit, as they cover the picture's first to
-  // last pixel.
-  m.Sx = std::max(p.FRegionWidth - 1, 1) / extentOf(dxf.Min().X, dxf.Max().X);
-  m.Sy = std::max(p.FRegionHeight - 1, 1) / extentOf(dxf.Min().Y, dxf.Max().Y);
-  m.Ox = p.FRegion.Left - dxf.Min().X * m.Sx;
-  m.Oy = p.FRegion.Top - dxf.Min().Y * m.Sy;
-  return m;
+  const TUnderlayPlacement& p = underlay.FPlacement;
+  const double k = p.Scale;
+  return {k, k, p.X - k * underlay.FDxf.Min().X, p.Y - k * underlay.FDxf.Min().Y};
 }
 
 TTracePlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)

@@ -13,6 +13,7 @@ namespace sonvela {
 class TConstParametrs;
 class TConstruction;
 class TDxf;
+class TUnderlay;
 
 enum class TTraceRole : std::uint8_t { None, Walls, Floor, Seats };
 
@@ -23,9 +24,9 @@ struct TTracePlacement {
   double Sx = 1, Sy = 1, Ox = 0, Oy = 0;
 };
 
-// The placement the view paints a DXF underlay with: the drawing's extents stretched over the
-// section's region, from its first to its last unit (minimum X and Y on Left and Top).
-TTracePlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p);
+// The placement a section's DXF underlay is painted with: its extents' minimum at the
+// placement's corner, one scale for both axes.
+TTracePlacement TracePlacementOf(const TUnderlay& underlay);
 // The drawing in real size in a section of the given unit: its own units by $INSUNITS, or
 // millimetres when it names none; drawing origin on the model origin.
 TTracePlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit);

@@ -12,6 +12,7 @@
 #include "graphic/construction.h"
 #include "graphic/dxf_writer.h"
 #include "graphic/section_generator.h"
+#include "graphic/underlay.h"
 #include "ui/help.h"
 #include "ui/scripted_ui.h"
 #include "view/qt_pump.h"
@@ -107,9 +108,12 @@ TEST_F(ExchangeCommandsTest, TraceExportAndSaveResults)
   Ui.files.push_back(Dir.filePath("results.csv"));
 
   Steps.Add([&] {
+    auto underlay = std::make_shared<TUnderlay>();
     std::istringstream in(drawing.Finish());
-    ConstView->FDxf.LoadFromStream(in);
-    ConstView->FDxfShown = true;
+    underlay->FDxf.LoadFromStream(in);
+    underlay->FIsDxf = true;
+    underlay->PlaceAtRegion(s->FParametrs, 1);  // real size: the drawing's extents are the region's
+    s->FUnderlay = underlay;
   });
   Steps.Add([&] {
     editorWindow()->AcSaveUpdate();
