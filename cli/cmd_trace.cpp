@@ -108,7 +108,7 @@ int runTrace(const std::vector<std::string>& args)
   try {
     traced = TraceUnderlay(dxf, options);
     // The region: the drawing's extents, and the traced nodes should they stray beyond.
-    const TUnderlayPlacement& m = options.Placement;
+    const TTracePlacement& m = options.Placement;
     const TRect nodes = TracedBounds(traced);
     region = {std::min(roundToInt(m.Ox + m.Sx * dxf.Min().X), nodes.Left),
               std::min(roundToInt(m.Oy + m.Sy * dxf.Min().Y), nodes.Top),

@@ -8,6 +8,7 @@
 #include "graphic/construction.h"
 #include "graphic/results_table.h"
 #include "graphic/section_dxf.h"
+#include "ui/mnemonics.h"
 #include "ui/uihooks.h"
 
 #include <QAction>
@@ -114,6 +115,8 @@ void AddExchangeCommands(TMainForm& Form)
     file->insertAction(before, exportDxf);
     file->insertAction(before, saveResults);
     QObject::connect(file, &QMenu::aboutToShow, saveResults, [saveResults] { saveResults->setEnabled(calculationShown()); });
+    // Items that came after the window's letters were given get theirs.
+    AddMnemonics(file);
   }
   // The calculation mode's bar is shown in that mode only.
   Form.Bar(TToolBar::EditFieldBar)->addAction(saveResults);

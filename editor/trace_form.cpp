@@ -6,10 +6,10 @@
 #include "editor/tools/edit_step.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/shell.h"
-#include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/dxf.h"
 #include "graphic/strings.h"
+#include "graphic/underlay.h"
 #include "ui/uihooks.h"
 
 #include <QComboBox>
@@ -153,8 +153,8 @@ void TTraceForm::OkClick()
 
 bool CanTraceUnderlay()
 {
-  return ConstView != nullptr && CurrentConstruction != nullptr && ConstView->FDxfShown && !ConstView->FDxf.GetEmpty() &&
-         !ConstView->FSubstrate.IsSet();
+  const TConstruction* s = CurrentConstruction;
+  return s != nullptr && s->FUnderlay && s->FUnderlay->FIsDxf && s->FUnderlay->FLoaded && !s->FUnderlay->FDxf.GetEmpty();
 }
 
 void TraceUnderlayCommand(QWidget* Parent)
@@ -164,16 +164,18 @@ void TraceUnderlayCommand(QWidget* Parent)
       showMessage(Parent, u8(edstr::TraceNoUnderlay), TMessageKind::Warning);
       return;
     }
-    TTraceForm form(ConstView->FDxf, Parent);
+    // The section's own underlay, which the command keeps alive while it works.
+    const std::shared_ptr<TUnderlay> underlay = CurrentConstruction->FUnderlay;
+    TTraceForm form(underlay->FDxf, Parent);
     if (runModal(form) != QDialog::Accepted) return;
     TConstruction& section = *CurrentConstruction;
     TTraceOptions options;
     options.LayerRoles = form.FRoles;
-    options.Placement = StretchedUnderlayPlacement(ConstView->FDxf, section.FParametrs);
+    options.Placement = TracePlacementOf(*underlay);  // where the view paints the drawing
     options.Tolerance = form.FToleranceMm * ModelUnitsPerMillimetre(section.FParametrs.FUnit);
     TTraceResult traced;
     try {
-      traced = TraceUnderlay(ConstView->FDxf, options);
+      traced = TraceUnderlay(underlay->FDxf, options);
     } catch (const ERangeError&) {
       showMessage(Parent, u8(strings::TraceOutOfRange), TMessageKind::Error);
       return;

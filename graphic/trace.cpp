@@ -5,6 +5,7 @@
 #include "graphic/construction.h"
 #include "graphic/dxf.h"
 #include "graphic/geometry.h"
+#include "graphic/underlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +25,6 @@ struct TPiece {
   TTraceRole Role;
   std::vector<TXY> Points;
 };
-
-double extentOf(float lo, float hi)
-{
-  const double d = double(hi) - lo;
-  return d == 0 ? 1 : d;
-}
 
 double distance(TXY a, TXY b)
 {
@@ -158,19 +153,14 @@ double ModelUnitsPerMillimetre(std::uint8_t unit)
   }
 }
 
-TUnderlayPlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p)
+TTracePlacement TracePlacementOf(const TUnderlay& underlay)
 {
-  TUnderlayPlacement m;
-  // The extents cover the region's first to last unit, as they cover the picture's first to
-  // last pixel.
-  m.Sx = std::max(p.FRegionWidth - 1, 1) / extentOf(dxf.Min().X, dxf.Max().X);
-  m.Sy = std::max(p.FRegionHeight - 1, 1) / extentOf(dxf.Min().Y, dxf.Max().Y);
-  m.Ox = p.FRegion.Left - dxf.Min().X * m.Sx;
-  m.Oy = p.FRegion.Top - dxf.Min().Y * m.Sy;
-  return m;
+  const TUnderlayPlacement& p = underlay.FPlacement;
+  const double k = p.Scale;
+  return {k, k, p.X - k * underlay.FDxf.Min().X, p.Y - k * underlay.FDxf.Min().Y};
 }
 
-TUnderlayPlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)
+TTracePlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)
 {
   const double metres = dxf.UnitMetres() > 0 ? dxf.UnitMetres() : 0.001;
   const double k = metres * 1000 * ModelUnitsPerMillimetre(unit);
@@ -180,8 +170,14 @@ TUnderlayPlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)
 TTraceResult TraceUnderlay(const TDxf& dxf, const TTraceOptions& options)
 {
   TTraceResult result;
-  const TUnderlayPlacement& m = options.Placement;
-  auto place = [&m](double x, double y) { return TXY{m.Ox + m.Sx * x, m.Oy + m.Sy * y}; };
+  const TTracePlacement& m = options.Placement;
+  auto place = [&m](double x, double y) {
+    const TXY p{m.Ox + m.Sx * x, m.Oy + m.Sy * y};
+    // What cannot become a 32-bit node is refused before it is chained.
+    roundToInt(p.X);
+    roundToInt(p.Y);
+    return p;
+  };
   auto roleOf = [&options](std::int16_t layer) {
     return layer >= 0 && std::size_t(layer) < options.LayerRoles.size() ? options.LayerRoles[std::size_t(layer)]
                                                                           : TTraceRole::None;

@@ -13,21 +13,23 @@ namespace sonvela {
 class TConstParametrs;
 class TConstruction;
 class TDxf;
+class TUnderlay;
 
 enum class TTraceRole : std::uint8_t { None, Walls, Floor, Seats };
 
 // Where a drawing point (x, y) goes in the section: model point (Ox + Sx x, Oy + Sy y), in
-// model units before rounding.
-struct TUnderlayPlacement {
+// model units before rounding. An underlay placed at its lower-left corner (X, Y) with one
+// scale k for both axes is {k, k, X − k·MinX, Y − k·MinY}, MinX and MinY its extents' minimum.
+struct TTracePlacement {
   double Sx = 1, Sy = 1, Ox = 0, Oy = 0;
 };
 
-// The placement the view paints a DXF underlay with: the drawing's extents stretched over the
-// section's region, from its first to its last unit (minimum X and Y on Left and Top).
-TUnderlayPlacement StretchedUnderlayPlacement(const TDxf& dxf, const TConstParametrs& p);
+// The placement a section's DXF underlay is painted with: its extents' minimum at the
+// placement's corner, one scale for both axes.
+TTracePlacement TracePlacementOf(const TUnderlay& underlay);
 // The drawing in real size in a section of the given unit: its own units by $INSUNITS, or
 // millimetres when it names none; drawing origin on the model origin.
-TUnderlayPlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit);
+TTracePlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit);
 // Model units of one millimetre in a section of the given unit.
 double ModelUnitsPerMillimetre(std::uint8_t unit);
 
@@ -38,7 +40,7 @@ constexpr double TraceMinNodeDistance = 25;
 struct TTraceOptions {
   // Role of each layer of the drawing, by layer index; layers beyond the list take none.
   std::vector<TTraceRole> LayerRoles;
-  TUnderlayPlacement Placement;
+  TTracePlacement Placement;
   // Model units: ends closer than this meet, and an arc's chords stray from it no further.
   double Tolerance = 5;
 };

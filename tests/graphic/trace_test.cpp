@@ -6,6 +6,7 @@
 #include "graphic/dxf.h"
 #include "graphic/dxf_writer.h"
 #include "graphic/trace.h"
+#include "graphic/underlay.h"
 
 #include <gtest/gtest.h>
 
@@ -73,19 +74,20 @@ TEST(Trace, ThroughTheUnderlaysPlacementIntoTheSection)
   w.Line("F", {100, 0}, {100, 50});
   w.Line("S", {10, 10}, {90, 30});
   w.Circle("S", {50, 50}, 5);
-  const TDxf dxf = load(w);  // extents (0, 0)-(100, 55)
+  TUnderlay underlay;
+  underlay.FIsDxf = true;
+  underlay.FDxf.Assign(load(w));  // extents (0, 0)-(100, 55)
+  underlay.FPlacement = {-500, 1000, 10.01};
+  const TDxf& dxf = underlay.FDxf;
   TConstruction s;
-  s.FParametrs.FRegionWidth = 1002;
-  s.FParametrs.FRegionHeight = 5501;
-  s.FParametrs.FRegion = {-500, 1000, 501, 6500};
   TTraceOptions o = roles(dxf, {{"F", TTraceRole::Floor}, {"S", TTraceRole::Seats}});
-  o.Placement = StretchedUnderlayPlacement(dxf, s.FParametrs);
+  o.Placement = TracePlacementOf(underlay);
   const TTraceResult r = TraceUnderlay(dxf, o);
   ASSERT_EQ(r.Elements.size(), 2u);
-  // The extents on the region's edges: x -500 + 10.01 x (100.1 and 900.9 round to 100 and
-  // 901), y 1000 + 100 y.
-  EXPECT_EQ(r.Elements[0], (TTracedElement{TTraceRole::Floor, {{-500, 1000}, {501, 1000}, {501, 6000}}}));
-  EXPECT_EQ(r.Elements[1], (TTracedElement{TTraceRole::Seats, {{-400, 2000}, {401, 4000}}}));
+  // As the underlay is painted: (-500 + 10.01 x, 1000 + 10.01 y); 100.1 and 900.9 round to 100
+  // and 901, 1500.5 to the even 1500.
+  EXPECT_EQ(r.Elements[0], (TTracedElement{TTraceRole::Floor, {{-500, 1000}, {501, 1000}, {501, 1500}}}));
+  EXPECT_EQ(r.Elements[1], (TTracedElement{TTraceRole::Seats, {{-400, 1100}, {401, 1300}}}));
   EXPECT_EQ(r.Skipped, (std::map<std::string, int>{{"Circle", 1}}));
 
   AddTracedElements(s, r);
@@ -93,7 +95,7 @@ TEST(Trace, ThroughTheUnderlaysPlacementIntoTheSection)
   EXPECT_NE(dynamic_cast<TPoglotWall*>(s.FElements[0]), nullptr);
   EXPECT_NE(dynamic_cast<TSpectatorLine*>(s.FElements[1]), nullptr);
   EXPECT_EQ(s.FNodes.Count(), 5);
-  EXPECT_EQ(TracedBounds(r), (TRect{-500, 1000, 501, 6000}));
+  EXPECT_EQ(TracedBounds(r), (TRect{-500, 1000, 501, 1500}));
 
   // A placement that throws the drawing beyond 32-bit coordinates is refused.
   o.Placement.Sx = 1e9;
