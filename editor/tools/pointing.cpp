@@ -21,10 +21,6 @@ bool canHighlight()
   return ConstView != nullptr && CurrentConstruction != nullptr;
 }
 
-} // namespace
-
-namespace {
-
 // Where the grid projector, the first to see each move, found the pointer; and the prompt a
 // refused click replaced, shown again when the pointer comes back.
 bool gOffRegion = false;
@@ -86,6 +82,9 @@ void TDrawCoordCNTX::PointMove()
 
 TNetProectorCNTX::TNetProectorCNTX()
 {
+  // A new run of the editor knows nothing of where an earlier one left the pointer.
+  gOffRegion = false;
+  gPromptReplaced = false;
   SetEvent(TCNTXEvent::PointMove, &TNetProectorCNTX::PointMove);
   SetEvent(TCNTXEvent::Paint, &TNetProectorCNTX::Paint);
 }
