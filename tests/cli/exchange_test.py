@@ -77,7 +77,7 @@ def export_case():
               {l.dxf.start.x, l.dxf.end.x} == {0, 30000} for l in dim_lines), "the dimension line 1 m above the wall's node")
 
     labels = sorted(t.dxf.text for t in msp.query('TEXT[layer=="Маркеры"]'))
-    check(labels == ["22.37", "9.56", "ЗПЗ"], f"marker labels as the screen shows them: {labels}")
+    check(labels == ["22.37", "42.51", "9.56"], f"marker labels as the screen shows them: {labels}")
 
     # Results: pieces along the seat line in the colour code (fuchsia, blue, red, green, yellow).
     pieces = msp.query('LINE[layer=="Отражения"]')

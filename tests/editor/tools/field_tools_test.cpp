@@ -150,8 +150,11 @@ TEST_P(FieldPathTest, HighlightAndMarkerShowThePointsResult)
   Check([] { recorder().Ops.clear(); });
   Tool(TAction::AcInputMarker);
   Check([&] {
-    const auto lines = XorLines();
-    ASSERT_EQ(static_cast<int>(lines.size()), c.Lines);
+    // With no tool the mode's own pointer showed the same point's paths; taking them away
+    // comes first, the tool's picture last.
+    const auto all = XorLines();
+    ASSERT_GE(static_cast<int>(all.size()), c.Lines);
+    const std::vector<TRecordedOp> lines(all.end() - c.Lines, all.end());
     for (const TRecordedOp& l : lines) EXPECT_EQ(l.Pen.Color, c.Color);
     if (c.Lines > 0) { EXPECT_EQ(lines[0].Points[0], constView().PointToPixel(Source->FNode->FPoint)); }
   });

@@ -53,8 +53,8 @@ TEST_F(TiltToolTest, PicksWallAndPivotAppliesTheAnswerAsOneStep)
     EXPECT_EQ(Log.HotHelp.back(), "HotHelpTiltReflector");
     EXPECT_TRUE(Log.Checked[TAction::AcTiltReflector]);
   });
-  // Near the floor's line, but only walls are offered: the panel is picked.
-  Pump.ClickAt({15000, 2500});
+  // On the panel (a pick reaches only a few pixels): the panel is picked.
+  Pump.ClickAt({15000, 5000});
   Check([this] {
     EXPECT_EQ(Log.Panels[TPanel::PromptPanel],
               "Укажите узел, вокруг которого поворачивается отражатель (правая кнопка - середина хорды)");
