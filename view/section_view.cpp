@@ -184,6 +184,9 @@ void TSectionView::RepaintPending()
   const QRect paint = area & PaintBoxRect();
   if (paint.isEmpty()) return RestClip();
   FCanvas.SetClip(toTRect(paint));
+  // Recorded and painted in one go (see TQtCanvas::BeginBatch).
+  FCanvas.BeginBatch();
+  std::exception_ptr error;
   try {
     if (OnPaint) {
       OnPaint();
@@ -192,10 +195,17 @@ void TSectionView::RepaintPending()
       FCanvas.FillRect(toTRect(area));
     }
   } catch (...) {
+    error = std::current_exception();
+  }
+  try {
+    FCanvas.EndBatch();
+  } catch (...) {
+    if (!error) error = std::current_exception();
+  }
+  if (error) {
     // Handed on once the paint event is over: an error box must not open inside it.
     QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [error = std::current_exception()] { CNTXExceptionHook(error); },
-      Qt::QueuedConnection);
+      QCoreApplication::instance(), [error] { CNTXExceptionHook(error); }, Qt::QueuedConnection);
   }
   RestClip();
 }
