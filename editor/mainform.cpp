@@ -314,6 +314,11 @@ QWidget* TMainForm::CreateToolsPanel()
   row->addWidget(FAutoButton);
   connect(FCbxScale, &QComboBox::activated, this, [this](int i) { CbxScaleChange(i); });
   connect(FAutoButton, &QPushButton::clicked, this, [this] { AutoClick(); });
+  FShowAllButton = new QPushButton(u8(edstr::ShowAll), panel);
+  FShowAllButton->setObjectName("ShowAllButton");
+  FShowAllButton->setToolTip(u8(edstr::ShowAllHint));
+  row->addWidget(FShowAllButton);
+  connect(FShowAllButton, &QPushButton::clicked, this, [this] { ShowAllClick(); });
   return panel;
 }
 
@@ -590,6 +595,23 @@ void TMainForm::AutoClick()
   });
 }
 
+void TMainForm::ShowAllClick()
+{
+  runGuarded([] {
+    if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+    // As the scale box does: the bitmap underlay follows the new scale, even a failed one.
+    std::exception_ptr failure;
+    try {
+      ConstView->ShowAll();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    ConstView->RescaleUnderlay();
+    ConstView->Invalidate();
+    if (failure) std::rethrow_exception(failure);
+  });
+}
+
 // ---- window events ----
 
 void TMainForm::closeEvent(QCloseEvent* Event)
@@ -616,6 +638,8 @@ void TMainForm::FormKeyDown(QKeyEvent* Event)
   if (b & Qt::LeftButton) shift |= ssLeft;
   if (b & Qt::RightButton) shift |= ssRight;
   if (b & Qt::MiddleButton) shift |= ssMiddle;
+  // Home is the view's, whatever tool runs.
+  if (Event->key() == Qt::Key_Home && m == Qt::NoModifier) return ShowAllClick();
   deliverKeyPress(virtualKey(Event->key()), shift);
   // Esc ends the current pick as the right button does.
   if (Event->key() == Qt::Key_Escape) deliverEvent(TCNTXEvent::Finish);

@@ -182,6 +182,46 @@ void TConstView::AutoScale()
   throw EAutoScale(strings::AutoScaleRegionTooLarge);
 }
 
+void TConstView::ShowAll()
+{
+  TConstruction* s = CurrentConstruction;
+  if (s == nullptr) return;
+  bool any = false;
+  TRect all;
+  for (const TElement* e : s->FElements.Items()) {
+    TRect r;
+    if (!e->ModelBounds(r)) continue;
+    all = any ? TRect{std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+                      std::max(all.Bottom, r.Bottom)}
+              : r;
+    any = true;
+  }
+  if (!any) return AutoScale();
+  TConstParametrs& p = s->FParametrs;
+  const double ppi = FSurface.PixelsPerInch();
+  // A margin keeps the outermost lines and marks off the window's edge.
+  constexpr int Margin = 16;
+  const double width = std::max(1, FSurface.ClientWidth() - 2 * Margin);
+  const double height = std::max(1, FSurface.ClientHeight() - 2 * Margin);
+  const double inchesW = p.LengthToInches(double(all.Right) - all.Left);
+  const double inchesH = p.LengthToInches(double(all.Bottom) - all.Top);
+  for (int i = static_cast<int>(ScaleDenominators.size()) - 1; i >= 0; --i) {
+    const double n = ScaleDenominators[static_cast<std::size_t>(i)];
+    if (inchesW * ppi / n > width || inchesH * ppi / n > height) continue;
+    SetScaleIndex(i);
+    const TPoint middle{static_cast<std::int32_t>((std::int64_t(all.Left) + all.Right) / 2),
+                        static_cast<std::int32_t>((std::int64_t(all.Top) + all.Bottom) / 2)};
+    const auto scrollTo = [](std::int64_t pixel, int clientSize, int range) {
+      const std::int64_t limit = std::max<std::int64_t>(0, std::int64_t(range) - clientSize);
+      return static_cast<int>(std::clamp<std::int64_t>(pixel - clientSize / 2, 0, limit));
+    };
+    FSurface.SetHorzPosition(scrollTo(XToPixel(middle.X), FSurface.ClientWidth(), FSurface.HorzRange()));
+    FSurface.SetVertPosition(scrollTo(YToPixel(middle.Y), FSurface.ClientHeight(), FSurface.VertRange()));
+    return;
+  }
+  throw EAutoScale(strings::AutoScaleRegionTooLarge);
+}
+
 void TConstView::SetScaleIndex(int Index)
 {
   // The scale box reports -1 while it has no selection.

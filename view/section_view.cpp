@@ -258,6 +258,12 @@ void TSectionView::scrollContentsBy(int, int)
 
 void TSectionView::mouseMoveEvent(QMouseEvent* Event)
 {
+  if (FPanning) {
+    // The drawing follows the pointer; the pointer stays over the same model point.
+    const QPoint moved = Event->globalPosition().toPoint() - FPanStart;
+    SetHorzPosition(FPanScroll.x() - moved.x());
+    SetVertPosition(FPanScroll.y() - moved.y());
+  }
   if (!OnMouseMove) return;
   const QPoint p = Event->position().toPoint();
   const int column = HorzPosition() + p.x(), row = VertPosition() + p.y();
@@ -270,6 +276,12 @@ void TSectionView::mousePressEvent(QMouseEvent* Event)
     FLeftPressed = true;
   else if (Event->button() == Qt::RightButton)
     FRightPressed = true;
+  else if (Event->button() == Qt::MiddleButton) {
+    FPanning = true;
+    FPanStart = Event->globalPosition().toPoint();
+    FPanScroll = {HorzPosition(), VertPosition()};
+    viewport()->setCursor(Qt::ClosedHandCursor);
+  }
 }
 
 void TSectionView::mouseReleaseEvent(QMouseEvent* Event)
@@ -279,6 +291,9 @@ void TSectionView::mouseReleaseEvent(QMouseEvent* Event)
     const bool click = FLeftPressed && viewport()->rect().contains(Event->position().toPoint());
     FLeftPressed = false;
     if (click && OnClick) runGuarded(OnClick);
+  } else if (Event->button() == Qt::MiddleButton) {
+    FPanning = false;
+    viewport()->unsetCursor();
   } else if (Event->button() == Qt::RightButton) {
     const bool pressed = FRightPressed;
     FRightPressed = false;

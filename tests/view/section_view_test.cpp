@@ -513,6 +513,24 @@ TEST_F(SectionViewTest, MouseButtonsReachTheirCallbacks)
   EXPECT_TRUE(Log.empty()) << "released off the view";
 }
 
+TEST_F(SectionViewTest, AMiddleButtonDragPansAndClicksNothing)
+{
+  View.SetPaintBoxSize(2000, 1500);
+  View.SetHorzPosition(500);
+  View.SetVertPosition(400);
+  Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, {100, 100});
+  Mouse(QEvent::MouseMove, Qt::NoButton, {60, 130});
+  EXPECT_EQ(View.HorzPosition(), 540) << "the drawing follows the pointer";
+  EXPECT_EQ(View.VertPosition(), 370);
+  Mouse(QEvent::MouseMove, Qt::NoButton, {300, 0});
+  EXPECT_EQ(View.HorzPosition(), 300);
+  EXPECT_EQ(View.VertPosition(), 500);
+  Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, {300, 0});
+  Mouse(QEvent::MouseMove, Qt::NoButton, {10, 10});
+  EXPECT_EQ(View.HorzPosition(), 300) << "the pan ends with the release";
+  for (const std::string& entry : Log) EXPECT_EQ(entry.rfind("move ", 0), 0u) << entry;
+}
+
 TEST_F(SectionViewTest, PointerMovesArriveInPaintBoxPixels)
 {
   View.SetPaintBoxSize(4000, 3000);
