@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "graphic/bounds_view.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
 #include "graphic/print_view.h"
@@ -361,6 +362,13 @@ void TConstView::DrawMark(TPoint p)
   if (CurrentConstruction == nullptr) return;
   TViewBase::DrawMark(p);
   FSurface.Flush(touchedRect({PointToPixel(p)}, 5));
+}
+
+void TConstView::PaintHighlight(const std::function<void(TViewBase&)>& Paint)
+{
+  if (CurrentConstruction == nullptr) return;
+  Paint(*this);
+  FSurface.Flush(PaintedRect(*this, Paint));
 }
 
 void TConstView::DrawLine(TPoint p1, TPoint p2, TColor color)

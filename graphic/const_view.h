@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -95,6 +96,10 @@ public:
   std::int32_t PixelToY(int row) const;
   int LengthToPixels(double length) const override;
   std::int32_t PixelsToLength(double pixels) const;
+  // How near (in screen pixels) the pointer must come to an object for a click to take it,
+  // and that distance in model units at the present scale. A node mark snaps at any distance.
+  static constexpr int PickPixels = 8;
+  double PickRadius() const { return PixelsToLength(PickPixels); }
   // The mapping above as a value (all zero with no current section).
   TSectionMapping Mapping() const;
   std::string DecimalSeparator() const override { return FDecimalSeparator; }
@@ -138,6 +143,10 @@ public:
 
   // The highlight primitives also mark their pixels for the screen.
   void DrawMark(TPoint p) override;
+  // A highlight that paints through the model's own pictures (an element or an edge in red,
+  // a dimension) rather than the primitives here: paints it and shows the screen every pixel
+  // it touched, at once.
+  void PaintHighlight(const std::function<void(TViewBase&)>& Paint);
   void DrawLine(TPoint p1, TPoint p2, TColor color) override;
   void DrawTriangle(TPoint p1, TPoint p2, TPoint p3, TColor color) override;
 

@@ -181,7 +181,7 @@ void TElementList::DrawAll(TViewBase& view)
     if (dynamic_cast<TPointElement*>(e) && shows(e)) e->Draw(view);
 }
 
-TElement* TElementList::ElementNearest(TPoint p, const TPickFilter<TElement>& filter) const
+TElement* TElementList::ElementNearest(TPoint p, const TPickFilter<TElement>& filter, double maxDistance) const
 {
   // Elements that cannot be measured (one-node lines, degenerate outlines) are never picked.
   auto accepted = [&](const TElement* e) { return e->IsMeasurable() && (!filter || filter(e)); };
@@ -198,6 +198,7 @@ TElement* TElementList::ElementNearest(TPoint p, const TPickFilter<TElement>& fi
   for (TElement* e : FItems) {
     if (!(dynamic_cast<TPointElement*>(e) || dynamic_cast<TPolyLine*>(e)) || !accepted(e)) continue;
     const double d = e->DistanceTo(p);
+    if (d > maxDistance) continue;
     if (!candidate || d < best) {
       candidate = e;
       best = d;
@@ -267,12 +268,13 @@ void TSizeList::Clear()
 }
 
 
-TSize* TSizeList::SizeNearest(TPoint p, const TPickFilter<TSize>& filter) const
+TSize* TSizeList::SizeNearest(TPoint p, const TPickFilter<TSize>& filter, double maxDistance) const
 {
   TSize* best = nullptr;
   double bestDistance = 0;
   for (TSize* s : FItems) {
     if (!s->IsMeasurable() || (filter && !filter(s))) continue;
+    if (maxDistance < NoPickLimit && s->LineDistanceTo(p) > maxDistance) continue;
     const double d = s->DistanceTo(p);
     if (!best || d < bestDistance) {
       best = s;

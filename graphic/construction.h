@@ -92,8 +92,9 @@ public:
   // Plane elements first, then point elements on top; incorrect elements are skipped.
   void DrawAll(TViewBase& view);
   // The topmost closed shape containing p, unless a point element or an open line lies
-  // nearer than that shape's outline. No distance limit.
-  TElement* ElementNearest(TPoint p, const TPickFilter<TElement>& filter = {}) const;
+  // nearer than that shape's outline; with no shape containing p, the nearest point element
+  // or open line within maxDistance.
+  TElement* ElementNearest(TPoint p, const TPickFilter<TElement>& filter = {}, double maxDistance = NoPickLimit) const;
   TSpectatorLine* SpectatorLineNearest(TPoint p) const;
 
   // Computes every spectator line and sets the section's FReflectorsLargeEnough; defined in
@@ -126,8 +127,9 @@ public:
   void Clear();
   // DrawNormal of every dimension in list order.
   void DrawAll(TViewBase& view);
-  // The accepted dimension whose text point is nearest to p, the first on ties.
-  TSize* SizeNearest(TPoint p, const TPickFilter<TSize>& filter = {}) const;
+  // The accepted dimension whose text point is nearest to p, the first on ties, among those
+  // whose dimension line passes within maxDistance of p.
+  TSize* SizeNearest(TPoint p, const TPickFilter<TSize>& filter = {}, double maxDistance = NoPickLimit) const;
 
 private:
   TConstruction* FConstruction;

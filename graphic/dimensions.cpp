@@ -275,6 +275,35 @@ TPoint TLinearSize::GetTextPoint() const
   }
 }
 
+double TLinearSize::LineDistanceTo(TPoint p) const
+{
+  SONVELA_ASSERT(IsCorrect());
+  const TPoint n1 = FNode->FPoint, n2 = FNode2->FPoint;
+  // The ends of the dimension line, as Draw places them, in model units.
+  TPoint e1, e2;
+  switch (FKind) {
+  case skHorizontal: {
+    const std::int32_t y = checkedAdd(n1.Y, FOffset.Y);
+    e1 = {n1.X, y};
+    e2 = {n2.X, y};
+    break;
+  }
+  case skVertical: {
+    const std::int32_t x = checkedAdd(n1.X, FOffset.X);
+    e1 = {x, n1.Y};
+    e2 = {x, n2.Y};
+    break;
+  }
+  default: {
+    const TPoint shift = AlignedShift();
+    e1 = AddPoints(n1, shift);
+    e2 = AddPoints(n2, shift);
+    break;
+  }
+  }
+  return DistanceToSegment(p, e1, e2);
+}
+
 std::int32_t TLinearSize::GetValue() const
 {
   SONVELA_ASSERT(IsCorrect());

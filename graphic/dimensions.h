@@ -45,6 +45,9 @@ public:
   // Red in NOT-XOR without text; twice restores the picture.
   void DrawXor(TViewBase& view);
   double DistanceTo(TPoint p) const;
+  // Distance from p to the dimension's picture as a pointer reaches it: its dimension line
+  // (a circle dimension: its text point).
+  virtual double LineDistanceTo(TPoint p) const { return DistanceTo(p); }
 
   // The value text in the section's unit with the view's decimal separator.
   std::string ValueText(TViewBase& view) const;
@@ -81,6 +84,7 @@ public:
   void SetValue(std::int32_t value) override;
   std::int32_t GetValue() const override;
   void SwitchKind() override { FKind = static_cast<std::uint8_t>((FKind + 1) % 3); }
+  double LineDistanceTo(TPoint p) const override;
   // Vertical when both nodes share X, then horizontal when they share Y.
   void AdjustKind();
 

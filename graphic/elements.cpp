@@ -337,7 +337,6 @@ bool TPolygon::IsCorrect() const
 
 TNode* TPolygon::NearestEdgeNode(TPoint p) const
 {
-  // The closing edge counts for the open lines too.
   TNode* best = nullptr;
   double bestDistance = 0;
   for (std::size_t i = 0; i < FNodes.size(); ++i) {
@@ -445,6 +444,20 @@ double TPolyLine::DistanceTo(TPoint p) const
   double best = DistanceToSegment(p, FNodes[0]->FPoint, FNodes[1]->FPoint);
   for (std::size_t i = 1; i + 1 < FNodes.size(); ++i)
     best = std::min(best, DistanceToSegment(p, FNodes[i]->FPoint, FNodes[i + 1]->FPoint));
+  return best;
+}
+
+TNode* TPolyLine::NearestEdgeNode(TPoint p) const
+{
+  TNode* best = nullptr;
+  double bestDistance = 0;
+  for (std::size_t i = 0; i + 1 < FNodes.size(); ++i) {
+    const double d = DistanceToSegment(p, FNodes[i]->FPoint, FNodes[i + 1]->FPoint);
+    if (!best || d < bestDistance) {
+      best = FNodes[i];
+      bestDistance = d;
+    }
+  }
   return best;
 }
 

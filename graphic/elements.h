@@ -200,6 +200,9 @@ public:
   bool IsCorrect() const override;
   bool Contains(TPoint) const override { return false; }
   bool Crosses(TPoint p1, TPoint p2, std::int32_t skipEdge) const override;
+  // The node that starts the nearest of the line's own segments: an open line has no edge
+  // from its last node back to its first.
+  TNode* NearestEdgeNode(TPoint p) const override;
   void DrawEdge(TViewBase& view, std::int32_t index) override;
 };
 

@@ -83,12 +83,13 @@ void TMarkers::Clear()
   for (TMarker* m : items) delete m;
 }
 
-TMarker* TMarkers::MarkerNearest(TPoint p) const
+TMarker* TMarkers::MarkerNearest(TPoint p, double maxDistance) const
 {
   TMarker* best = nullptr;
   double bestDistance = 0;
   for (TMarker* m : FItems) {
     const double d = Distance(m->FPos, p);
+    if (d > maxDistance) continue;
     if (!best || d < bestDistance) {
       best = m;
       bestDistance = d;

@@ -66,8 +66,8 @@ public:
   // Destroys every marker that sits on line.
   void DeleteForLine(const TSpectatorLine* line);
   void Clear();
-  // The marker nearest to p, the earlier on a tie, none for an empty list.
-  TMarker* MarkerNearest(TPoint p) const;
+  // The marker nearest to p within maxDistance, the earlier on a tie, none for an empty list.
+  TMarker* MarkerNearest(TPoint p, double maxDistance = NoPickLimit) const;
 
   void ReadFromStream(TBinaryReader& r, const TElementList& elements);
   void WriteToStream(TBinaryWriter& w, const TElementList& elements) const;

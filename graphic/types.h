@@ -1,8 +1,13 @@
 // Plane points and rectangles of a section, and colours.
 #pragma once
 #include <cstdint>
+#include <limits>
 
 namespace sonvela {
+
+// The nearest-pick searches take objects at any distance unless given a pick radius (model
+// units) beyond which nothing is taken.
+inline constexpr double NoPickLimit = std::numeric_limits<double>::infinity();
 
 // A point in model units (a thousandth of the section's length unit); X right, Y up.
 // Also used for screen pixels, where Y grows downward.

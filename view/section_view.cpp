@@ -330,6 +330,13 @@ void TSectionView::wheelEvent(QWheelEvent* Event)
     if (angle.y() != 0) ScrollBy(false, angle.y());
     if (angle.x() != 0) ScrollBy(true, angle.x());
   }
+  // The pointer has not moved, but the drawing has moved under it: the point it is over now
+  // is reported at once, so that the mark, the read-out and the next click follow it.
+  const QPoint p = Event->position().toPoint();
+  if (OnMouseMove && viewport()->rect().contains(p)) {
+    const int column = HorzPosition() + p.x(), row = VertPosition() + p.y();
+    runGuarded([&] { OnMouseMove(column, row); });
+  }
 }
 
 void TSectionView::ScrollBy(bool Horizontal, int WheelDelta)

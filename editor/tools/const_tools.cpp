@@ -239,7 +239,9 @@ void TNewNodeCNTX::Execute()
     const std::size_t i = static_cast<std::size_t>(at - owner->FNodes.begin());
 
     // The snapshot is taken back unless the new vertex ends up where its outline stays
-    // correct; an interrupted placement keeps the vertex at the middle of its edge.
+    // correct; an interrupted placement keeps the vertex at the middle of its edge if the
+    // outline is correct with it there. Only the final place is checked: the middle of a short
+    // edge may lie too near its ends while a place off the edge does not.
     TEditStep step(std::make_unique<TUndoAll>());
     auto* node = new TNode(owner);
     c.FNodes.Add(node);
@@ -252,8 +254,6 @@ void TNewNodeCNTX::Execute()
       owner->FNodes.insert(owner->FNodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
     }
     node->FPoint = {midCoordinate(e0->FPoint.X, e1->FPoint.X), midCoordinate(e0->FPoint.Y, e1->FPoint.Y)};
-    // An edge too short to halve leaves the outline incorrect already at the middle.
-    if (!owner->IsCorrect()) continue;
     invalidateView();
     TCNTXEvent event;
     TPoint target;
@@ -263,7 +263,7 @@ void TNewNodeCNTX::Execute()
       try {
         event = WaitPoint(this);
       } catch (...) {
-        step.Commit();
+        if (owner->IsCorrect()) step.Commit();
         throw;
       }
       target = band->FPoint;

@@ -74,7 +74,15 @@ void THilightNodeOnSpectatorLineCNTX::Draw()
 void THilightNearestMarkerCNTX::Locate()
 {
   FPoint = EventPoint;
-  FMarker = CurrentConstruction != nullptr ? CurrentConstruction->FMarkers.MarkerNearest(FPoint) : nullptr;
+  FMarker = CurrentConstruction != nullptr ? CurrentConstruction->FMarkers.MarkerNearest(FPoint, PickRadius()) : nullptr;
+  if (FMarker != nullptr || !canHighlight()) return;
+  // A marker is also taken by its flag, which stands above its point; the one drawn last is
+  // on top.
+  const TPoint at = ConstView->PointToPixel(FPoint);
+  for (TMarker* m : CurrentConstruction->FMarkers.Items()) {
+    const TRect r = m->FlagRect(*ConstView);
+    if (r.Left <= at.X && at.X < r.Right && r.Top <= at.Y && at.Y < r.Bottom) FMarker = m;
+  }
 }
 
 void THilightNearestMarkerCNTX::Update()
@@ -135,9 +143,9 @@ void TDelMarkerCNTX::Execute()
     TMarker* m = nullptr;
     TCNTXEvent event;
     {
+      // The next marker shows once the pointer moves: a second click without a move (the
+      // second half of a double click) deletes nothing more.
       THilight<THilightNearestMarkerCNTX> h(this);
-      // The next marker shows at once, before the pointer moves again.
-      h->Update();
       event = WaitPoint(this);
       m = h->FMarker;
     }

@@ -23,8 +23,8 @@ public:
   std::int32_t FIndex = 0;
 };
 
-// Shows the marker nearest to the pointer (at any distance) in red, over the drawing rather
-// than in NOT-XOR.
+// Shows the marker within the pick radius of the pointer, or whose flag it is on, in red, over
+// the drawing rather than in NOT-XOR.
 class THilightNearestMarkerCNTX : public THilightPointCNTX {
 public:
   using THilightPointCNTX::THilightPointCNTX;

@@ -23,6 +23,11 @@ bool canHighlight()
 
 } // namespace
 
+double PickRadius()
+{
+  return ConstView != nullptr ? ConstView->PickRadius() : 0.0;
+}
+
 // ---- observers and the section painter ----
 
 TDrawCoordCNTX::TDrawCoordCNTX()
@@ -94,7 +99,8 @@ TInputPointCNTX::TInputPointCNTX()
 {
   SetEvent(TCNTXEvent::Click, &TInputPointCNTX::Input);
   SetEvent(TCNTXEvent::Finish, &TInputPointCNTX::Input);
-  SetEvent(TCNTXEvent::DblClick, &TInputPointCNTX::Input);
+  // A double click reaches the view as a click and then a double click at the same place: the
+  // click has taken the point, so the double click is no second input and passes on.
 }
 
 void TInputPointCNTX::Input()
@@ -196,7 +202,7 @@ void THilightNearestNodeCNTX::Update()
 
 void THilightNearestElementCNTX::Draw()
 {
-  if (FElement != nullptr && canHighlight()) FElement->DrawSelected(*ConstView);
+  if (FElement != nullptr && canHighlight()) ConstView->PaintHighlight([this](TViewBase& v) { FElement->DrawSelected(v); });
 }
 
 bool THilightNearestElementCNTX::Accept(const TElement*) const
@@ -207,7 +213,7 @@ bool THilightNearestElementCNTX::Accept(const TElement*) const
 TElement* THilightNearestElementCNTX::NearestAccepted() const
 {
   return CurrentConstruction->FElements.ElementNearest(
-      EventPoint, [this](const TElement* candidate) { return Accept(candidate); });
+      EventPoint, [this](const TElement* candidate) { return Accept(candidate); }, PickRadius());
 }
 
 void THilightNearestElementCNTX::Update()
@@ -224,7 +230,7 @@ void THilightNearestElementCNTX::Update()
 void THilightSourceCNTX::Draw()
 {
   if (FElement != nullptr && FEdgeNode != nullptr && canHighlight())
-    FElement->DrawSelectedEdge(*ConstView, FEdgeNode);
+    ConstView->PaintHighlight([this](TViewBase& v) { FElement->DrawSelectedEdge(v, FEdgeNode); });
 }
 
 void THilightSourceCNTX::Erase()
@@ -241,6 +247,8 @@ void THilightSourceCNTX::Update()
 {
   if (CurrentConstruction == nullptr) return;
   TElement* e = NearestAccepted();
+  // A shape taken because the pointer lies inside it offers no edge unless one is in reach.
+  if (e != nullptr && e->DistanceTo(EventPoint) > PickRadius()) e = nullptr;
   TNode* n = e != nullptr ? e->NearestEdgeNode(EventPoint) : nullptr;
   if (n == FEdgeNode && e == FElement) return;
   Erase();

@@ -43,7 +43,8 @@ private:
   void Paint();
 };
 
-// Waits for one click, double click or right-button release.
+// Waits for one click or right-button release. The double click that follows the click of a
+// double click is not a further input: one double click acts once.
 class TInputPointCNTX : public TCNTX {
 public:
   TInputPointCNTX();
@@ -56,8 +57,12 @@ private:
   void Input();
 };
 
-// Waits directly above Context for a click, a double click or a right-button release and
-// returns which one came. Event exceptions raised meanwhile pass through.
+// The distance in model units within which a click takes an element, an edge, a dimension
+// or a marker: a few screen pixels at the present scale.
+double PickRadius();
+
+// Waits directly above Context for a click or a right-button release and returns which one
+// came. Event exceptions raised meanwhile pass through.
 TCNTXEvent WaitPoint(TCNTX* Context);
 
 // Base of the highlights: a red mark at the pointer. Highlights draw in NOT-XOR, so a second
@@ -92,7 +97,8 @@ public:
   TNode* FNode = nullptr;
 };
 
-// Marks the element nearest to the pointer; the pointer is not snapped.
+// Marks the element nearest to the pointer within the pick radius (or the shape it lies in);
+// the pointer is not snapped.
 class THilightNearestElementCNTX : public THilightPointCNTX {
 public:
   using THilightPointCNTX::THilightPointCNTX;
@@ -108,7 +114,7 @@ protected:
   TElement* NearestAccepted() const;
 };
 
-// Marks the nearest edge of the nearest plane element.
+// Marks the nearest edge of the nearest plane element, within the pick radius.
 class THilightSourceCNTX : public THilightNearestElementCNTX {
 public:
   using THilightNearestElementCNTX::THilightNearestElementCNTX;

@@ -39,15 +39,6 @@ TConstruction& section()
   return *CurrentConstruction;
 }
 
-// Paints on the view and shows the screen the pixels it touched (the picture does not go
-// through the view's own highlight primitives, which would do that themselves).
-template <class F>
-void paintAndFlush(F&& Paint)
-{
-  Paint(static_cast<TViewBase&>(*ConstView));
-  ConstView->Surface().Flush(PaintedRect(*ConstView, Paint));
-}
-
 // a - b per component, kept within 32 bits: a pointer far off a node near the coordinate
 // limit must not wrap the offset round.
 TPoint clampedDifference(TPoint a, TPoint b)
@@ -73,7 +64,7 @@ THilightNearestSizeCNTX::THilightNearestSizeCNTX(TPickFilter<TSize> Filter) : FF
 void THilightNearestSizeCNTX::Draw()
 {
   if (FSize == nullptr || !canHighlight()) return;
-  paintAndFlush([this](TViewBase& v) { FSize->DrawSelected(v); });
+  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawSelected(v); });
 }
 
 void THilightNearestSizeCNTX::Erase()
@@ -87,7 +78,7 @@ void THilightNearestSizeCNTX::Erase()
 void THilightNearestSizeCNTX::Update()
 {
   if (CurrentConstruction == nullptr) return;
-  TSize* s = CurrentConstruction->FSizes.SizeNearest(EventPoint, FFilter);
+  TSize* s = CurrentConstruction->FSizes.SizeNearest(EventPoint, FFilter, PickRadius());
   if (s == FSize) return;
   Erase();
   FSize = s;
@@ -97,9 +88,9 @@ void THilightNearestSizeCNTX::Update()
 
 TSize* PickSize(TCNTX* Context, TPickFilter<TSize> Filter)
 {
+  // The highlight follows the pointer from its next move: after a pick has acted, a click
+  // without a move takes nothing new.
   THilight<THilightNearestSizeCNTX> h(Context, std::move(Filter));
-  // The nearest dimension shows at once, before the pointer moves.
-  h->Update();
   if (WaitPoint(Context) == TCNTXEvent::Finish) return nullptr;
   return h->FSize;
 }
@@ -136,7 +127,7 @@ void THilightFinishSizeCNTX::Locate()
 void THilightFinishSizeCNTX::Draw()
 {
   if (!canHighlight() || FSize->FNode2 == nullptr) return;
-  paintAndFlush([this](TViewBase& v) { FSize->DrawXor(v); });
+  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawXor(v); });
   ConstView->DrawMark(FSize->FNode2->FPoint);
 }
 
@@ -179,7 +170,7 @@ void THilightDragSizeCNTX::Locate()
 void THilightDragSizeCNTX::Draw()
 {
   if (!canHighlight() || !FSize->IsCorrect()) return;
-  paintAndFlush([this](TViewBase& v) { FSize->DrawXor(v); });
+  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawXor(v); });
 }
 
 void THilightDragSizeCNTX::KeyPress()
@@ -243,16 +234,14 @@ void TInputSizeCNTX::Execute()
     FSize->FKind = FLastKind;
     {
       THilight<THilightNearestNodeCNTX> h(this);
-      // The node under the pointer shows at once: a click without moving picks it.
-      h->Update();
       SetPrompt(strings::PromptSizeFirstPoint);
       const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
       FSize->FNode = picked ? h->FNode : nullptr;
     }
     if (FSize->FNode == nullptr) continue;
     {
+      // The second node shows once the pointer moves on from the first.
       THilight<THilightFinishSizeCNTX> h(this, FSize.get());
-      h->Update();
       SetPrompt(strings::PromptSizeSecondPoint);
       const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
       h.Reset();

@@ -311,7 +311,12 @@ TEST_F(XorTraceTest, DimensionToolSessionsLeaveNoTrace)
       Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000});
       what = "move";
       break;
-    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
+    case 7: case 8: case 9: case 10: case 11:
+      // Nodes and dimensions are picked from the pointer's last move on.
+      Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000}).Click();
+      what = "move and click";
+      break;
+    case 12: case 13: case 14: case 15:
       Pump.Click();
       what = "click";
       break;

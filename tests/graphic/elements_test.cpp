@@ -282,8 +282,10 @@ TEST_F(ElementsTest, Edges)
   EXPECT_EQ(ops()[0].Pen, (TPen{clRed, TPenStyle::Solid, 5, TPenMode::NotXor}));
   EXPECT_EQ(view.Recorder.Pen.Mode, TPenMode::Copy);
 
-  // The nearest edge of an open line includes the imaginary closing segment.
-  EXPECT_EQ(wall->NearestEdgeNode({400, 600}), wall->FNodes[2]);
+  // An open line offers only its own segments, never a chord from its last node back to the
+  // first; a closed outline offers its closing edge.
+  EXPECT_EQ(wall->NearestEdgeNode({700, 600}), wall->FNodes[1]);
+  EXPECT_EQ(polygon->NearestEdgeNode({700, 600}), polygon->FNodes[2]);
   EXPECT_EQ(wall->NearestEdgeNode({500, -10}), wall->FNodes[0]);
   EXPECT_EQ(wall->NearestEdgeNode({1000, 0}), wall->FNodes[0]) << "ties go to the lower index";
   EXPECT_EQ(add<TWallPolyLine>({})->NearestEdgeNode({0, 0}), nullptr);

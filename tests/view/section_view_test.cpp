@@ -552,11 +552,41 @@ TEST_F(SectionViewTest, WheelScrollsAndCtrlWheelAsksForAScaleStep)
   EXPECT_EQ(View.HorzPosition(), 2 * step);
   EXPECT_EQ(View.VertPosition(), step);
 
+  Log.clear();
   Wheel(120, Qt::ControlModifier);
   Wheel(-60, Qt::ControlModifier);  // half a notch waits for the other half
   Wheel(-60, Qt::ControlModifier);
-  EXPECT_EQ(Log, (std::vector<std::string>{"scale 1 at 30,40", "scale -1 at 30,40"}));
+  const std::string pointer = "move " + std::to_string(30 + 2 * step) + "," + std::to_string(40 + step);
+  EXPECT_EQ(Log, (std::vector<std::string>{"scale 1 at 30,40", pointer, "scale -1 at 30,40", pointer}));
   EXPECT_EQ(View.VertPosition(), step);
+}
+
+// The pointer stays where it is while the drawing moves under it: the point it is over now is
+// reported at once, so a click without a move lands where the pointer shows.
+TEST_F(SectionViewTest, AfterAWheelScrollOrZoomThePointerIsReportedOverItsNewPixel)
+{
+  View.SetPaintBoxSize(4000, 3000);
+  settle();
+  const int step = QApplication::wheelScrollLines() * View.verticalScrollBar()->singleStep();
+  View.OnScaleWheel = [this](int, int, int) { View.SetHorzPosition(View.HorzPosition() + 100); };
+  struct TCase {
+    const char* Name;
+    int Delta;
+    Qt::KeyboardModifiers Modifiers;
+    std::string Move;
+  };
+  const TCase cases[] = {
+      {"down", -120, Qt::NoModifier, "move 30," + std::to_string(40 + step)},
+      {"sideways", -120, Qt::ShiftModifier, "move " + std::to_string(30 + step) + "," + std::to_string(40 + step)},
+      {"zoom", 120, Qt::ControlModifier, "move " + std::to_string(130 + step) + "," + std::to_string(40 + step)},
+      {"half a notch of zoom does nothing", 60, Qt::ControlModifier, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    Wheel(c.Delta, c.Modifiers);
+    EXPECT_EQ(Log, c.Move.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Move});
+  }
 }
 
 TEST_F(SectionViewTest, NothingACallbackThrowsLeavesTheEventHandler)

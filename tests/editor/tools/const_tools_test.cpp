@@ -363,7 +363,7 @@ TEST_F(ConstToolsTest, RemovingTheLastVertexEndsTheTool)
 
 // ---- inserting a vertex ----
 
-TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButtonLeavesTheMiddle)
+TEST_F(ConstToolsTest, InsertingIntoAnEdgeAndTheRightButtonLeavesTheMiddle)
 {
   TSectionBuilder(*S).Wall({{0, 0}, {4000, 0}, {4000, 4000}});
   Enter();
@@ -372,7 +372,7 @@ TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButton
     EXPECT_EQ(Prompt(), "Выберите ребро для вставки новой вершины");
     EXPECT_EQ(Log.HotHelp.back(), "HotHelpInsVertex");
   });
-  Pump.ClickAt({1000, 3000});  // nearest to the chord from the last node back to the first
+  Pump.ClickAt({3800, 3000});
   Check([this] {
     EXPECT_EQ(Prompt(), "Введите новое положение точки");
     EXPECT_EQ(S->FNodes.Count(), 4);
@@ -381,14 +381,48 @@ TEST_F(ConstToolsTest, InsertingAtTheClosingChordExtendsTheWallAndTheRightButton
   Check([this] {
     ASSERT_EQ(S->FElements.Count(), 1);
     EXPECT_THAT(points(S->FElements[0]),
-                ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 4000}, TPoint{2000, 2000}));
+                ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{4000, 2000}, TPoint{4000, 4000}));
     EXPECT_EQ(Steps(), 1);
   });
   // Into the first edge, placed with a click; the middle rounds down, also below zero.
   Pump.ClickAt({2000, -300}).ClickAt({2000, -1000});
   Check([this] {
     EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{2000, -1000}, TPoint{4000, 0},
-                                                                TPoint{4000, 4000}, TPoint{2000, 2000}));
+                                                                TPoint{4000, 2000}, TPoint{4000, 4000}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  UndoAllAndQuit();
+}
+
+// An open line has no edge from its last node back to its first; an edge too short to halve
+// correctly still takes a vertex when the vertex ends up where its outline is correct.
+TEST_F(ConstToolsTest, AnOpenLineOffersOnlyItsSegmentsAndAShortEdgeTakesAVertex)
+{
+  TSectionBuilder b(*S);
+  b.Wall({{0, 0}, {4000, 0}, {4000, 4000}});
+  b.Polygon({{-9000, 0}, {-8960, 0}, {-8960, 3000}});
+  b.Polygon({{9000, 0}, {9040, 0}, {9040, 3000}});
+  Enter();
+  Tool(TAction::AcNewNode);
+  // Nearer to the chord from the last node back to the first than to the first segment.
+  Pump.ClickAt({100, 50}).ClickAt({2000, -1000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]),
+                ::testing::ElementsAre(TPoint{0, 0}, TPoint{2000, -1000}, TPoint{4000, 0}, TPoint{4000, 4000}));
+  });
+  // The 40-unit edge of the triangle: its middle would be too near its ends, its final place is not.
+  Pump.ClickAt({-8980, 10}).ClickAt({-8980, -1000});
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[1]), ::testing::ElementsAre(TPoint{-9000, 0}, TPoint{-8980, -1000},
+                                                                TPoint{-8960, 0}, TPoint{-8960, 3000}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  // Left at the middle of that edge by the right button, the vertex is taken back: no
+  // incorrect outline stays.
+  Pump.ClickAt({9020, 10}).RightRelease();
+  Check([this] {
+    EXPECT_EQ(points(S->FElements[2]).size(), 3u);
+    EXPECT_TRUE(S->FElements[2]->IsCorrect());
     EXPECT_EQ(Steps(), 2);
   });
   UndoAllAndQuit();

@@ -195,8 +195,8 @@ TEST_F(FieldToolsTest, DeletionShowsTheNearestMarkerInRedAndLeavesTheModificatio
     EXPECT_FALSE(Log.Checked[TAction::AcInputMarker]);
     recorder().Ops.clear();
   });
-  // Far below the line: the nearest marker at any distance.
-  Pump.MoveTo({At(118).X, At(118).Y - 9000});
+  // Between the markers: the nearest one.
+  Pump.MoveTo(At(118));
   Check([this] {
     auto red = [](const TRecordedOp& op) { return op.Kind == "TextOut" && op.Font.Color == clRed; };
     const auto& ops = recorder().Ops;
@@ -204,7 +204,7 @@ TEST_F(FieldToolsTest, DeletionShowsTheNearestMarkerInRedAndLeavesTheModificatio
     EXPECT_EQ(std::find_if(ops.begin(), ops.end(), red)->Text, S->FMarkers[1]->FText);
   });
   // The right button deletes nothing and the tool goes on; a click deletes the red one.
-  Pump.RightRelease().Click();
+  Pump.RightRelease().MoveTo(At(119)).Click();
   Check([this] {
     ASSERT_EQ(S->FMarkers.Count(), 2);
     EXPECT_EQ(S->FMarkers[0]->FIndex, 20);
@@ -213,7 +213,7 @@ TEST_F(FieldToolsTest, DeletionShowsTheNearestMarkerInRedAndLeavesTheModificatio
     EXPECT_TRUE(onStack<TDelMarkerCNTX>());
   });
   // Clicks after the last marker went do nothing; the tool waits for another.
-  Pump.Click().Click().Click();
+  Pump.MoveTo(At(20)).Click().MoveTo(At(180)).Click().Click();
   Check([this] {
     EXPECT_EQ(S->FMarkers.Count(), 0);
     EXPECT_TRUE(onStack<TDelMarkerCNTX>());

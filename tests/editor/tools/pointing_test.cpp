@@ -123,11 +123,12 @@ TEST_F(PointingTest, NodeHighlightOnAnEmptySectionPicksNothing)
   EXPECT_EQ(Tool::Node, nullptr);
 }
 
-TEST_F(PointingTest, RightButtonAndDoubleClickEndAWaitAndSayWhich)
+TEST_F(PointingTest, RightButtonAndClickEndAWaitAndSayWhichADoubleClickDoesNot)
 {
   using Tool = TPickTool<THilightPointCNTX>;
   std::vector<TCNTXEvent> ended;
   TPoint picked;
+  bool waiting = false;
   Check([] { runTool<Tool>(); });
   Pump.MoveTo({3000, 4000}).RightRelease();
   Check([&] {
@@ -135,11 +136,15 @@ TEST_F(PointingTest, RightButtonAndDoubleClickEndAWaitAndSayWhich)
     picked = Tool::Point;
   });
   Check([] { runTool<Tool>(); });
+  // The second half of a double click: its click has already been taken.
   Pump.DblClick();
+  Check([&] { waiting = onStack<TInputPointCNTX>(); });
+  Pump.Click();
   Check([&] { ended.push_back(Tool::Ended); });
   Quit();
   RunEditor();
-  EXPECT_THAT(ended, ::testing::ElementsAre(TCNTXEvent::Finish, TCNTXEvent::DblClick));
+  EXPECT_TRUE(waiting);
+  EXPECT_THAT(ended, ::testing::ElementsAre(TCNTXEvent::Finish, TCNTXEvent::Click));
   // The pick is where the pointer last moved: the events themselves carry no position.
   EXPECT_EQ(picked, (TPoint{3000, 4000}));
 }

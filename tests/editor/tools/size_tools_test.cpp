@@ -228,8 +228,13 @@ TEST_F(SizeToolsTest, DeletionOffersOnlyLinearDimensionsAndEndsOnTheLast)
   Pump.ClickAt({5000, -6000}).ClickAt({5000, 2000}).MoveTo({7000, 0}).Click();
   Check([this] { S->FParametrs.FSizesModified = false; });
   Tool(TAction::AcDelSize);
-  // Right on the circle's dimension: the nearest linear one is offered instead.
+  // Right on the circle's dimension: it is not offered, and no linear one is near.
   Pump.MoveTo(S->FSizes[0]->GetTextPoint()).Click();
+  Check([this] {
+    EXPECT_EQ(S->FSizes.Count(), 3);
+    EXPECT_FALSE(S->FParametrs.FSizesModified);
+  });
+  Pump.MoveTo({3000, -10000}).Click();
   Check([this] {
     EXPECT_EQ(Prompt(), "Укажите удалямый размер");
     ASSERT_EQ(S->FSizes.Count(), 2);
@@ -239,7 +244,7 @@ TEST_F(SizeToolsTest, DeletionOffersOnlyLinearDimensionsAndEndsOnTheLast)
   });
   // With the circle's dimension gone meanwhile, deleting the last dimension ends the tool.
   Check([this] { S->FSizes.Delete(0); });
-  Pump.Click();
+  Pump.MoveTo({7000, -2000}).Click();
   Check([this] {
     EXPECT_EQ(S->FSizes.Count(), 0);
     EXPECT_EQ(EditSizeAction, TAction::AcNone) << "no dimension left: the tool ended";
