@@ -382,10 +382,11 @@ bool TMainF::OpenClick()
 
 bool TMainF::OpenProject(const QString& path)
 {
+  std::vector<std::string> warnings;
   try {
     // Read into a fresh record: a file that cannot be read leaves the current project,
     // its file name and the caption as they were.
-    std::unique_ptr<TRoom> room = loadProject(toPath(path), *MaterialBase);
+    std::unique_ptr<TRoom> room = loadProject(toPath(path), *MaterialBase, &warnings);
     room->FFileName = path.toStdString();
     FRoom = std::move(room);
     // The old project's sections are gone: their memory goes back to the system.
@@ -398,6 +399,12 @@ bool TMainF::OpenProject(const QString& path)
     return false;
   }
   UpdateCaption();
+  if (!warnings.empty()) {
+    QStringList texts;
+    for (const std::string& w : warnings) texts << QString::fromUtf8(w);
+    showMessage(this, u8(appstr::OpenedWithWarnings).arg(QDir::toNativeSeparators(path), texts.join("\n")),
+                TMessageKind::Warning);
+  }
   return true;
 }
 

@@ -13,6 +13,8 @@ inline constexpr const char* ProjectFilter = "Файл Sonvela 2006 (*.snv)";
 inline constexpr const char* ProjectExt = "snv";
 inline constexpr const char* SaveFailed = "Не удалось сохранить проект в файл\n%1\n\n%2\n\nПрежнее содержимое файла не изменено.";
 inline constexpr const char* OpenFailed = "Не удалось открыть файл проекта\n%1\n\n%2\n\nТекущий проект не изменен.";
+// The project opened, but something of its optional extras was left out: %1 the file, %2 why.
+inline constexpr const char* OpenedWithWarnings = "Проект открыт из файла\n%1\n\n%2";
 inline constexpr const char* BaseReadFailed = "База материалов прочитана не полностью:\n%1\n\n%2\n\nПрочитанная часть доступна. Перед первой записью базы "
                                               "исходный файл будет сохранен как\n%3";
 inline constexpr const char* BaseSaveFailed = "Не удалось сохранить базу материалов в файл\n%1\n\n%2";

@@ -10,6 +10,7 @@
 #include "graphic/strings.h"
 
 #include <cstdint>
+#include <iostream>
 
 namespace sonvela::cli {
 
@@ -30,11 +31,14 @@ int parseSectionChoice(const std::string& sectionText, const std::string& rangeT
 int calculateSection(const std::string& project, const TSectionChoice& choice, TCalculatedSection& out)
 {
   useGraphicSections(); // project files carry sections of the drawing model
+  std::vector<std::string> warnings;
   try {
-    out.Room = loadProject(project, out.Base);
+    out.Room = loadProject(project, out.Base, &warnings);
   } catch (const EReadError& e) {
     return fail(std::string(str::ProjectUnreadable) + " " + project + ": " + e.what(), 1);
   }
+  // A damaged block of extras leaves the sources at their defaults: the results may differ.
+  for (const std::string& w : warnings) std::cerr << project << ": " << w << "\n";
   auto* sections = dynamic_cast<TConstructionList*>(out.Room->FSections.get());
   if (!sections || choice.Index >= sections->Count())
     return fail(std::string(strings::CliNoSuchSection) + " " + choice.Text, 2);

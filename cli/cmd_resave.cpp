@@ -21,12 +21,15 @@ int runResave(const std::vector<std::string>& args)
   useGraphicSections();  // project files carry sections of the drawing model
   TMaterialBase base;  // re-linking must not touch the user's base
   std::unique_ptr<TRoom> room;
+  std::vector<std::string> warnings;
   try {
-    room = loadProject(args[0], base);
+    room = loadProject(args[0], base, &warnings);
   } catch (const EReadError& e) {
     std::cerr << str::ProjectUnreadable << " " << args[0] << ": " << e.what() << "\n";
     return 1;
   }
+  // What was left out of the extras is said; the copy is written without it.
+  for (const std::string& w : warnings) std::cerr << args[0] << ": " << w << "\n";
   try {
     saveProject(*room, args[1]);
   } catch (const EError& e) {

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "core/materials.h"
+#include "core/project_extras.h"
 #include "core/strings.h"
 
 #include <new>
@@ -22,9 +23,10 @@ void TRoom::SaveToStream(TBinaryWriter& w)
   FSaved = true;
   FSections->SaveToStream(w);
   FSurfaces->SaveToStream(w);
+  writeProjectExtras(*this, w);
 }
 
-void TRoom::LoadFromStream(TBinaryReader& r, TMaterialBase& base)
+void TRoom::LoadFromStream(TBinaryReader& r, TMaterialBase& base, std::vector<std::string>* warnings)
 {
   Reset();
   FName = r.ReadString();
@@ -37,6 +39,9 @@ void TRoom::LoadFromStream(TBinaryReader& r, TMaterialBase& base)
   for (double& a : FAlpha) a = r.ReadDouble();
   FSections->LoadFromStream(r);
   FSurfaces->LoadFromStream(r);
+  std::vector<std::string> extrasWarnings;
+  readProjectExtras(*this, r, extrasWarnings);
+  if (warnings) warnings->insert(warnings->end(), extrasWarnings.begin(), extrasWarnings.end());
   // Only a record read to its end may add materials to the base.
   FSurfaces->RelinkMaterials(base);
 }
@@ -63,16 +68,18 @@ void saveProject(TRoom& room, const std::filesystem::path& path)
   }
 }
 
-std::unique_ptr<TRoom> loadProjectFromBytes(std::span<const std::uint8_t> bytes, TMaterialBase& base)
+std::unique_ptr<TRoom> loadProjectFromBytes(std::span<const std::uint8_t> bytes, TMaterialBase& base,
+                                            std::vector<std::string>* warnings)
 {
   auto room = std::make_unique<TRoom>();
   TBinaryReader r(bytes);
-  room->LoadFromStream(r, base);
+  room->LoadFromStream(r, base, warnings);
   room->FSaved = true;
   return room;
 }
 
-std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialBase& base)
+std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialBase& base,
+                                   std::vector<std::string>* warnings)
 {
   try {
     // Read through a window: the peak is the project's objects, not its bytes as well.
@@ -81,7 +88,7 @@ std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialB
     auto room = std::make_unique<TRoom>();
     std::string name = path.string();
     // The base is changed last, by the reading's own last step; nothing after it may fail.
-    room->LoadFromStream(r, base);
+    room->LoadFromStream(r, base, warnings);
     room->FSaved = true;
     room->FFileName = std::move(name);
     return room;

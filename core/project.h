@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sonvela {
 
@@ -21,10 +23,16 @@ void saveProject(TRoom& room, const std::filesystem::path& path);
 // larger than MaxFileSize or needs more memory than there is. The caller's current project
 // and `base` are untouched then. Entries naming materials the base lacks add them to
 // `base` (only on success).
-std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialBase& base);
+//
+// The optional block of extras after the surface list (core/project_extras.h) never fails
+// the read: a damaged block or record is left out, and a warning in Russian for the user is
+// appended to `warnings` (callers that show the project to someone pass it and show them).
+std::unique_ptr<TRoom> loadProject(const std::filesystem::path& path, TMaterialBase& base,
+                                   std::vector<std::string>* warnings = nullptr);
 
 // The same on bytes already in memory.
-std::unique_ptr<TRoom> loadProjectFromBytes(std::span<const std::uint8_t> bytes, TMaterialBase& base);
+std::unique_ptr<TRoom> loadProjectFromBytes(std::span<const std::uint8_t> bytes, TMaterialBase& base,
+                                            std::vector<std::string>* warnings = nullptr);
 Bytes saveProjectToBytes(TRoom& room);
 
 } // namespace sonvela

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sonvela {
 
@@ -81,9 +82,11 @@ public:
   // The project file record (core/project.cpp). SaveToStream marks the record saved.
   // LoadFromStream resets the record, then reads it; the surface entries are re-linked to
   // `base` only once the whole record has been read, so a failed read leaves the base as
-  // it was. Errors are EReadError with the byte offset.
+  // it was. Errors are EReadError with the byte offset. What follows the surface list is the
+  // optional block of extras (core/project_extras.h): a damaged one is left out, and its
+  // warnings go to `warnings` (dropped when none is given).
   void SaveToStream(TBinaryWriter& w);
-  void LoadFromStream(TBinaryReader& r, TMaterialBase& base);
+  void LoadFromStream(TBinaryReader& r, TMaterialBase& base, std::vector<std::string>* warnings = nullptr);
 
   // Inputs
   bool FSaved = true;

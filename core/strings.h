@@ -81,6 +81,15 @@ inline constexpr const char* MaterialItems = "элементов базы мат
 inline constexpr const char* SurfaceEntries = "звукопоглотителей";
 inline constexpr const char* NoSuchEntry = "Нет звукопоглотителя с названием";
 inline constexpr const char* ProjectUnreadable = "Не удается прочитать файл проекта";
+// The optional block of extras after the surface list (core/project_extras.h).
+inline constexpr const char* ExtrasDamaged =
+  "Дополнительные данные в конце файла проекта повреждены, проект открыт без них (тип и радиус источников звука и т. п. приняты по умолчанию): ";
+inline constexpr const char* ExtrasRecordSkipped = "Запись дополнительных данных проекта не прочитана";
+inline constexpr const char* ExtrasBadSignature = "неизвестные данные после списка поверхностей";
+inline constexpr const char* ExtrasNewerVersion = "блок записан более новой версией программы, версия ";
+inline constexpr const char* ExtrasBadLength = "длина блока не совпадает с длиной файла";
+inline constexpr const char* ExtrasBadChecksum = "контрольная сумма не совпадает";
+inline constexpr const char* ExtrasBadRecord = "запись выходит за пределы блока";
 inline constexpr const char* BaseUnreadable = "Не удается прочитать базу материалов";
 
 // Files as a whole: opening, reading, writing; %-free, the path follows the text.

@@ -1,6 +1,7 @@
 // The editor window: its layout, actions and menus, and how its events reach the contexts.
 #include "editor/mainform.h"
 
+
 #include "core/numeric.h"
 #include "editor/icons.h"
 #include "editor/region_form.h"
@@ -9,6 +10,7 @@
 #include "editor/value_form.h"
 #include "report/geometry_report.h"
 #include "editor/strings.h"
+#include "editor/tools/edit_step.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
 #include "graphic/const_view.h"
@@ -425,7 +427,14 @@ void TMainForm::ShowToolBar(TToolBar B, bool Visible)
 
 void TMainForm::EnableToolBar(TToolBar B, bool Enabled)
 {
-  Bar(B)->setEnabled(Enabled);
+  if (B != TToolBar::EditComplexBar) {
+    Bar(B)->setEnabled(Enabled);
+    return;
+  }
+  // "Откат" stays reachable with no section left: it puts a deleted section back. Its own
+  // state follows what there is to take back (AcSaveUpdate).
+  for (QAction* a : Bar(B)->actions())
+    if (a != Action(TAction::AcUndo)) a->setEnabled(Enabled);
 }
 
 void TMainForm::ReleaseButtons(TToolBar B)
@@ -511,6 +520,12 @@ void TMainForm::ShowSoundDialog(TSound& Source)
   runModal(form);
 }
 
+bool TMainForm::EditSoundDialog(TSound& Source)
+{
+  TSoundForm form(Source, this, true);
+  return runModal(form) == QDialog::Accepted;
+}
+
 void TMainForm::ShowError(const std::string& Text)
 {
   showMessage(this, u8(Text), TMessageKind::Error);
@@ -531,6 +546,7 @@ void TMainForm::AcSaveUpdate()
   const TConstruction* c = CurrentConstruction;
   Action(TAction::AcSave)->setEnabled(
       ProjectChanged || (c != nullptr && (c->FParametrs.FModified || c->FParametrs.FSizesModified)));
+  Action(TAction::AcUndo)->setEnabled(CanUndoNow());
 }
 
 // ---- commands of the window ----

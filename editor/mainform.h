@@ -69,11 +69,13 @@ public:
   void CloseHelpWindows() override;
   bool ShowRegionSizeDialog() override;
   void ShowSoundDialog(TSound& Source) override;
+  bool EditSoundDialog(TSound& Source) override;
   void ShowError(const std::string& Text) override;
   bool AskYesNo(const std::string& Text) override;
   bool InputSizeValue(std::int32_t& Value) override;
 
-  // The save command is enabled while the current section holds changes.
+  // The save command is enabled while the current section holds changes; "Откат" while
+  // there is something to take back in it.
   void AcSaveUpdate();
 
   // Window commands (the handlers of the buttons and menu items).

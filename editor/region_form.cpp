@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "core/numreaders.h"
 #include "editor/strings.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/strings.h"
@@ -83,16 +84,27 @@ void TRegionSizeForm::FillFields()
   const TConstruction* c = CurrentConstruction;
   if (c == nullptr) return;
   const TConstParametrs& p = c->FParametrs;
+  FShownUnit = -1;
   FEdIzmBox->setCurrentIndex(p.FUnit <= luMetre ? p.FUnit : -1);
   EdIzmBoxChange();
   FEdWidth->setText(formatFixed(p.FRegionWidth / 1000.0, 4));
   FEdHeight->setText(formatFixed(p.FRegionHeight / 1000.0, 4));
+  FShownUnit = p.FUnit;
 }
 
 void TRegionSizeForm::EdIzmBoxChange()
 {
   FLEdIzm1->setText(FEdIzmBox->currentText());
   FLEdIzm2->setText(FEdIzmBox->currentText());
+  // The drawing keeps its real size in another unit, and so do the sizes shown.
+  const int box = FEdIzmBox->currentIndex();
+  if (FShownUnit < 0 || box < 0 || box == FShownUnit) return;
+  const double f = unitMillimetres(static_cast<std::uint8_t>(FShownUnit)) / unitMillimetres(static_cast<std::uint8_t>(box));
+  for (QLineEdit* field : {FEdWidth, FEdHeight}) {
+    const auto read = parseFloat(field->text().toStdString(), "", -1e300, 1e300, decimalSeparator());
+    if (read.Ok()) field->setText(formatFixed(read.Value * f, 4));
+  }
+  FShownUnit = box;
 }
 
 void TRegionSizeForm::AcceptClick()

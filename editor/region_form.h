@@ -36,6 +36,8 @@ private:
   QComboBox* FEdIzmBox;
   QLineEdit* FEdWidth;
   QLineEdit* FEdHeight;
+  // The unit the two sizes are shown in; -1 while the fields are being filled.
+  int FShownUnit = -1;
   QLabel* FLEdIzm1;
   QLabel* FLEdIzm2;
   QPushButton* FAccept;

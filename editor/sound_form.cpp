@@ -28,7 +28,7 @@ constexpr double RangeMax = 1000;
 
 } // namespace
 
-TSoundForm::TSoundForm(TSound& Source, QWidget* Parent) : QDialog(Parent), FSource(Source)
+TSoundForm::TSoundForm(TSound& Source, QWidget* Parent, bool Existing) : QDialog(Parent), FSource(Source)
 {
   setWindowTitle(u8(edstr::SoundCaption));
   auto* layout = new QVBoxLayout(this);
@@ -50,6 +50,11 @@ TSoundForm::TSoundForm(TSound& Source, QWidget* Parent) : QDialog(Parent), FSour
   layout->addWidget(FButton1, 0, Qt::AlignHCenter);
 
   FSpeech->setChecked(true);
+  if (Existing) {
+    FMusic->setChecked(Source.FMusic);
+    FSpeech->setChecked(!Source.FMusic);
+    FLabeledEdit1->setText(formatShortest(Source.FRange / 1000));
+  }
   for (QRadioButton* b : {FSpeech, FMusic})
     connect(b, &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
   connect(FButton1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button1Click(); }); });

@@ -11,13 +11,13 @@ namespace sonvela {
 
 class TSound;
 
-// Set up on a new source. "ОК" stores the type and the radius (read in metres, 0 to 1000) and
-// closes; a refused radius is reported and the dialog stays open. The close box leaves the
-// source as it is.
+// Set up on a new source (speech, "8"), or on an existing one showing its type and radius.
+// "ОК" stores the type and the radius (read in metres, 0 to 1000) and closes; a refused
+// radius is reported and the dialog stays open. The close box leaves the source as it is.
 class TSoundForm : public QDialog {
   Q_OBJECT
 public:
-  explicit TSoundForm(TSound& Source, QWidget* Parent = nullptr);
+  explicit TSoundForm(TSound& Source, QWidget* Parent = nullptr, bool Existing = false);
 
   QGroupBox* RadioGroup1() const { return FRadioGroup1; }
   QRadioButton* SpeechButton() const { return FSpeech; }

@@ -2,6 +2,7 @@
 #include "editor/value_form.h"
 
 #include "core/numeric.h"
+#include "core/numreaders.h"
 #include "editor/strings.h"
 #include "graphic/construction.h"
 #include "ui/numreaders.h"
@@ -60,8 +61,16 @@ void TInputValueForm::AcceptClick()
     const TConstParametrs& p = CurrentConstruction->FParametrs;
     side = std::max(p.FRegionWidth, p.FRegionHeight) / 1000.0;
   }
-  const double v = ReadFloat(FVEdit->text(), edstr::ValueName, -side, side, this);
-  FValue = roundToInt(v * 1000);
+  // A length is positive: a value of nought or below (or one that rounds to nought model
+  // units) would turn the drawing inside out, and gets the reader's range message too.
+  const double v = ReadFloat(FVEdit->text(), edstr::ValueName, 0, side, this);
+  const std::int32_t value = roundToInt(v * 1000);
+  if (value <= 0) {
+    showMessage(this, QString::fromStdString(floatRangeMessage(edstr::ValueName, 0, side, decimalSeparator())),
+                TMessageKind::Warning);
+    return;
+  }
+  FValue = value;
   accept();
 }
 

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/numeric.h"
 #include "graphic/geometry.h"
+#include "graphic/source_settings.h"
 #include "graphic/strings.h"
 #include "graphic/undo.h"
 #include "graphic/view_base.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace sonvela {
@@ -531,6 +533,69 @@ void TConstruction::PrepareNodeMarks()
   }
 }
 
+double unitMillimetres(std::uint8_t unit)
+{
+  switch (unit) {
+  case luMillimetre: return 1;
+  case luCentimetre: return 10;
+  case luMetre: return 1000;
+  default: return 25.4;
+  }
+}
+
+void TConstruction::ChangeUnit(std::uint8_t unit)
+{
+  if (unit >= UnitCount) throw EError(strings::ErrUnknownUnit + std::to_string(unit));
+  TConstParametrs& p = FParametrs;
+  if (unit == p.FUnit) return;
+  const double f = unitMillimetres(p.FUnit) / unitMillimetres(unit);
+  bool fits = true;
+  auto convert = [f, &fits](std::int32_t v) -> std::int32_t {
+    const double c = std::nearbyint(double(v) * f);
+    if (!(c >= INT32_MIN && c <= INT32_MAX)) {
+      fits = false;
+      return 0;
+    }
+    return static_cast<std::int32_t>(c);
+  };
+  auto convertPoint = [&convert](TPoint q) { return TPoint{convert(q.X), convert(q.Y)}; };
+
+  // Everything is converted into new values first; only when all fit are they taken.
+  std::vector<TPoint> nodes, offsets, markers;
+  std::vector<std::int32_t> radii;
+  for (const TNode* n : FNodes.Items()) nodes.push_back(convertPoint(n->FPoint));
+  for (const TSize* s : FSizes.Items()) offsets.push_back(convertPoint(s->FOffset));
+  for (const TMarker* m : FMarkers.Items()) markers.push_back(convertPoint(m->FPos));
+  for (const TElement* e : FElements.Items())
+    if (auto* circle = dynamic_cast<const TCircle*>(e)) radii.push_back(convert(circle->FRadius));
+  const TRect region{convert(p.FRegion.Left), convert(p.FRegion.Top), convert(p.FRegion.Right),
+                     convert(p.FRegion.Bottom)};
+  const std::int32_t width = convert(p.FRegionWidth), height = convert(p.FRegionHeight);
+  if (!fits || width <= 0 || height <= 0)
+    throw EError(std::string(strings::ErrUnitOutOfRangeStart) + FName + strings::ErrUnitOutOfRangeEnd + "«" +
+                 strings::UnitNames[unit] + "»");
+
+  std::size_t i = 0;
+  for (TNode* n : FNodes.Items()) n->FPoint = nodes[i++];
+  i = 0;
+  for (TSize* s : FSizes.Items()) s->FOffset = offsets[i++];
+  i = 0;
+  for (TMarker* m : FMarkers.Items()) m->FPos = markers[i++];
+  i = 0;
+  for (TElement* e : FElements.Items()) {
+    if (auto* circle = dynamic_cast<TCircle*>(e)) circle->FRadius = radii[i++];
+    // Results computed in the old unit no longer fit the drawing.
+    if (auto* line = dynamic_cast<TSpectatorLine*>(e)) line->FCalculated = false;
+  }
+  if (TSound* source = FElements.FSound) source->FRange *= f;
+  p.FRegion = region;
+  p.FRegionWidth = width;
+  p.FRegionHeight = height;
+  p.FUnit = unit;
+  p.SetModified(true);
+  p.FSizesModified = true;
+}
+
 // ---- TConstructionList ----
 
 int TConstructionList::IndexOf(const TConstruction* section) const
@@ -549,10 +614,25 @@ TConstruction* TConstructionList::AddSection(const std::string& name)
   return FItems.back().get();
 }
 
+TConstructionList::TConstructionList() : FSerial(++gSectionSerial) {}
+
 void TConstructionList::DeleteSection(int index)
 {
+  ExtractSection(index);
+}
+
+std::unique_ptr<TConstruction> TConstructionList::ExtractSection(int index)
+{
   if (index < 0 || index >= Count()) throw EError(strings::ErrListIndex + std::to_string(index));
+  std::unique_ptr<TConstruction> section = std::move(FItems[static_cast<std::size_t>(index)]);
   FItems.erase(FItems.begin() + index);
+  return section;
+}
+
+void TConstructionList::InsertSection(int index, std::unique_ptr<TConstruction> section)
+{
+  if (index < 0 || index > Count()) throw EError(strings::ErrListIndex + std::to_string(index));
+  FItems.insert(FItems.begin() + index, std::move(section));
 }
 
 void TConstructionList::DeleteAll()
@@ -588,6 +668,7 @@ void TConstructionList::WriteToStream(TBinaryWriter& w) const
 
 void useGraphicSections()
 {
+  registerSourceSettings();
   setSectionListFactory([]() -> std::unique_ptr<TSectionListBase> { return std::make_unique<TConstructionList>(); });
 }
 

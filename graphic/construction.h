@@ -140,6 +140,9 @@ private:
 enum : std::uint8_t { luMillimetre = 0, luCentimetre = 1, luMetre = 2, luInch = 3 };
 constexpr std::uint8_t UnitCount = 4;
 
+// Millimetres in one length unit (1000 model units) of `unit`.
+double unitMillimetres(std::uint8_t unit);
+
 // A length in model units as text: rounded to a multiple of 50, divided by 1000, shortest
 // decimal form (up to 15 significant digits), no unit name.
 std::string lengthToStr(std::int32_t v, std::string_view separator = ".");
@@ -218,6 +221,11 @@ public:
   // Clears the SetValue marks of every node and holds the second node of every linear
   // dimension in the axes its dimension measures.
   void PrepareNodeMarks();
+  // Takes another length unit and keeps the drawing's real size: node positions, dimension
+  // offsets, circle radii, marker positions, the region and the source's radius are
+  // converted (rounded to whole model units). A value that would leave 32 bits refuses the
+  // change with EError (its Russian text names the section) before anything is changed.
+  void ChangeUnit(std::uint8_t unit);
 
   // Both a spectator line and a sound source exist; defined in graphic/reflections.cpp.
   bool CanCalculate() const;
@@ -249,7 +257,7 @@ private:
 // The project's sections, in order; owns them.
 class TConstructionList : public TSectionListBase {
 public:
-  TConstructionList() = default;
+  TConstructionList();
   ~TConstructionList() override { DeleteAll(); }
 
   int Count() const override { return static_cast<int>(FItems.size()); }
@@ -262,6 +270,12 @@ public:
   // Creates a section with that name, makes it current and appends it.
   TConstruction* AddSection(const std::string& name);
   void DeleteSection(int index);
+  // Takes the section at index out of the list without destroying it (to put it back later).
+  std::unique_ptr<TConstruction> ExtractSection(int index);
+  // Puts a section at index (0 .. Count).
+  void InsertSection(int index, std::unique_ptr<TConstruction> section);
+  // Unique for the run; lets a step on the list tell which project's list it was made in.
+  const std::uint64_t FSerial;
   void DeleteAll();
   // The first section becomes current; with none, adds "БезНазвания".
   void EnsureSection();

@@ -366,10 +366,16 @@ protected:
 class TSound : public TPointElement {
 public:
   ~TSound() override;
-  // Radius of action of the direct sound, model units; not stored.
-  double FRange = 9000.0;
-  // False speech, true music; not stored.
+  // Radius of action of the direct sound, model units. The section record cannot hold it
+  // nor the type: a source that differs from the defaults keeps both in the project file's
+  // extras (graphic/source_settings.h).
+  double FRange = DefaultRange;
+  // False speech, true music.
   bool FMusic = false;
+
+  static constexpr double DefaultRange = 9000.0;
+  // Speech at the default radius: what a record without extras gives.
+  bool HasDefaultSettings() const { return !FMusic && FRange == DefaultRange; }
 
   std::uint8_t GetKind() const override { return 2; }
   void Draw(TViewBase& view) override;

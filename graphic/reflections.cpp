@@ -2,15 +2,19 @@
 // unobstructed single reflection of every point, the reflector-size flag, the coloured lines.
 #include "graphic/reflections.h"
 
+#include "core/errors.h"
 #include "core/numeric.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
 #include "graphic/reflection_index.h"
+#include "graphic/strings.h"
 #include "graphic/view_base.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace sonvela {
@@ -88,11 +92,42 @@ TRealPoint pointOnLine(TPoint a, TPoint b, int i)
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+// A range error that already names its element.
+class ENamedRangeError : public ERangeError {
+public:
+  using ERangeError::ERangeError;
+};
+
+// The calculation of `e` left the 32-bit range: an error naming the element (number and
+// kind) and its section, for the user.
+[[noreturn]] void outOfRange(const TConstruction& section, const TElement* e)
+{
+  const int index = section.FElements.IndexOf(e);
+  const std::uint8_t kind = e->GetKind();
+  std::string text = strings::CalcOutOfRangeStart + std::to_string(index + 1);
+  if (kind < std::size(strings::ElementKindNames)) text += std::string(" (") + strings::ElementKindNames[kind] + ")";
+  throw ENamedRangeError(text + strings::CalcOutOfRangeSection + section.FName + strings::CalcOutOfRangeEnd);
+}
+
+// Runs f; a range error in it is one of element e.
+template <class F>
+auto namingElement(const TConstruction& section, const TElement* e, F&& f)
+{
+  try {
+    return f();
+  } catch (const ENamedRangeError&) {
+    throw;
+  } catch (const ERangeError&) {
+    outOfRange(section, e);
+  }
+}
+
 bool directBlockedLiteral(const TConstruction& section, TPoint p, TPoint s)
 {
   for (const TElement* e : section.FElements.Items()) {
     if (!blocksDirectSound(e)) continue;
-    if (static_cast<const TPlaneElement*>(e)->Crosses(p, s, -1)) return true;
+    if (namingElement(section, e, [&] { return static_cast<const TPlaneElement*>(e)->Crosses(p, s, -1); }))
+      return true;
   }
   return false;
 }
@@ -184,7 +219,9 @@ TScene::TScene(const TConstruction& section, const TSound& source)
       const double n = std::sqrt(la * la + lb * lb);
       if (n == 0) continue;  // a segment of zero length reflects nothing
       const double d = (la * S.X + lb * S.Y + lc) / n;
-      const TPoint image{roundToInt(S.X - 2 * d * la / n), roundToInt(S.Y - 2 * d * lb / n)};
+      const TPoint image = namingElement(section, e, [&] {
+        return TPoint{roundToInt(S.X - 2 * d * la / n), roundToInt(S.Y - 2 * d * lb / n)};
+      });
       Mirrors.push_back({seg, image, static_cast<TWallPolyLine*>(e), id});
     }
   }
@@ -226,7 +263,8 @@ TBest bestReflectionLiteral(const TScene& scene, TPoint p)
     auto* wall = static_cast<TWallPolyLine*>(e);
     std::int32_t segment = -1;
     TPoint r;
-    const double length = wall->FindReflection(p, scene.S, segment, r);
+    const double length =
+        namingElement(scene.Section, wall, [&] { return wall->FindReflection(p, scene.S, segment, r); });
     if (length < best.Length) {
       best = {length, true, r, wall, segment};
     }
@@ -350,7 +388,8 @@ void TElementList::CalcReflections(TViewBase* view)
   if (FConstruction && FConstruction->CanCalculate()) {
     TScene scene(*FConstruction, *CalculationSource(*FConstruction));
     for (TElement* e : FItems)
-      if (auto* line = dynamic_cast<TSpectatorLine*>(e)) calculateLine(*line, scene, view);
+      if (auto* line = dynamic_cast<TSpectatorLine*>(e))
+        namingElement(*FConstruction, line, [&] { calculateLine(*line, scene, view); });
   }
   bool ok = true;
   for (TElement* e : FItems)

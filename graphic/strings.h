@@ -30,6 +30,14 @@ inline constexpr const char* ErrNotSpectatorLine = "Маркер указыва�
 inline constexpr const char* ErrMarkerIndex = "Номер точки маркера вне линии: ";
 inline constexpr const char* ErrMarkerText = "Длина надписи маркера больше 10: ";
 inline constexpr const char* ErrNodesNotEmpty = "Список узлов разреза не пуст";
+// "Единица измерения разреза «имя» не изменена: ... в единицах «см» ..."
+inline constexpr const char* ErrUnitOutOfRangeStart = "Единица измерения разреза «";
+inline constexpr const char* ErrUnitOutOfRangeEnd =
+  "» не изменена: размеры чертежа не помещаются в допустимый диапазон координат (±2 147 483 647 тысячных единицы) в единицах ";
+// The type and radius of sound sources in the project file's extras.
+inline constexpr const char* ErrSourceSection = "Тип источника звука указан для разреза без источника: ";
+inline constexpr const char* ErrSourceType = "Неизвестный тип источника звука: ";
+inline constexpr const char* ErrSourceRange = "Радиус действия прямого звука вне допустимых пределов";
 
 // Counted items of a section record, for the reader's count check.
 inline constexpr const char* WhatSections = "разрезы";
@@ -38,6 +46,7 @@ inline constexpr const char* WhatElements = "элементы разреза";
 inline constexpr const char* WhatElementNodes = "узлы элемента";
 inline constexpr const char* WhatSizes = "размеры";
 inline constexpr const char* WhatMarkers = "маркеры";
+inline constexpr const char* WhatSources = "источники звука";
 
 // Undo history.
 inline constexpr const char* ErrListIndex = "Индекс списка вне границ: ";
@@ -64,6 +73,17 @@ inline constexpr const char* CliUsageReflections =
   "reflections ПРОЕКТ.snv [--section N] [--range МЕТРЫ]  первые отражения на линиях зрительских мест разреза";
 inline constexpr const char* CliNoSuchSection = "В проекте нет разреза с номером";
 inline constexpr const char* CliCalculationFailed = "Не удается рассчитать отражения разреза";
+// The calculation left the 32-bit range: "Расчет отражений невозможен: координаты элемента
+// № 3 (стена) разреза «Продольный» слишком велики ..."
+inline constexpr const char* CalcOutOfRangeStart = "Расчет отражений невозможен: координаты элемента № ";
+inline constexpr const char* CalcOutOfRangeSection = " разреза «";
+inline constexpr const char* CalcOutOfRangeEnd =
+  "» слишком велики: пути звука выходят за допустимый диапазон координат. Уменьшите чертеж или "
+  "переместите элемент ближе к остальным.";
+// Element kinds by their record tag, as the messages name them.
+inline constexpr const char* ElementKindNames[] = {"контур", "окружность", "источник звука", "стена",
+                                                   "зрительское место", "линия зрительских мест",
+                                                   "поглощающая поверхность (пол)"};
 inline constexpr const char* LabelSectionNumber = "Номер разреза";
 // The label of the source type dialog, whose radius the option sets.
 inline constexpr const char* LabelSoundRange = "Радиус действия прямого звука:";

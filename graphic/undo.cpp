@@ -3,8 +3,10 @@
 
 #include "core/errors.h"
 #include "graphic/construction.h"
+#include "graphic/source_settings.h"
 #include "graphic/strings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace sonvela {
@@ -26,17 +28,49 @@ void checkIndex(std::int32_t index, int count)
 
 TUndoElem::TUndoElem() : FSection(current().FSerial) {}
 
+bool TUndoElem::AppliesTo(const TConstruction* section) const
+{
+  return FSection == 0 || (section != nullptr && section->FSerial == FSection);
+}
+
 void TUndoElem::Undo()
 {
-  if (current().FSerial != FSection) throw EError(strings::ErrUndoOtherSection);
+  if (!AppliesTo(CurrentConstruction)) throw EError(strings::ErrUndoOtherSection);
   DoUndo();
 }
 
+namespace {
+
+// A snapshot held at its exact size: it is measured first, so that the buffer never grows
+// by doubling (fifty snapshots of a large section would otherwise hold up to twice their
+// bytes, and the copy at every growth would double the peak of making one).
+template <class F>
+Bytes exactRecord(F&& write)
+{
+  std::size_t size = 0;
+  {
+    TBinaryWriter counter([&size](std::span<const std::uint8_t> b) { size += b.size(); });
+    write(counter);
+    counter.Flush();
+  }
+  Bytes out;
+  out.reserve(size);
+  TBinaryWriter w([&out](std::span<const std::uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); });
+  write(w);
+  w.Flush();
+  return out;
+}
+
+} // namespace
+
 TUndoAll::TUndoAll()
 {
-  TBinaryWriter w;
-  current().WriteBody(w);
-  FStream = std::move(w.Data());
+  TConstruction& c = current();
+  FStream = exactRecord([&c](TBinaryWriter& w) {
+    c.WriteBody(w);
+    // The source's type and radius are no part of the section record.
+    writeSectionSourceSettings(c, w);
+  });
 }
 
 void TUndoAll::DoUndo()
@@ -46,6 +80,7 @@ void TUndoAll::DoUndo()
   const std::int32_t scale = c.FParametrs.FScale;
   TBinaryReader r(FStream);
   c.ReadBody(r, CurrentFormatVersion);
+  readSectionSourceSettings(c, r);
   c.FParametrs.FScale = scale;
 }
 
@@ -100,18 +135,72 @@ void TUndoNodePosition::DoUndo()
   node->FPoint = {FX, FY};
 }
 
+TUndoMarkers::TUndoMarkers()
+{
+  TConstruction& c = current();
+  TBinaryWriter w;
+  c.FMarkers.WriteToStream(w, c.FElements);
+  FStream = std::move(w.Data());
+  FStream.shrink_to_fit();
+}
+
+void TUndoMarkers::DoUndo()
+{
+  TConstruction& c = current();
+  TBinaryReader r(FStream);
+  c.FMarkers.Clear();
+  c.FMarkers.ReadFromStream(r, c.FElements);
+}
+
+TUndoSoundSettings::TUndoSoundSettings()
+{
+  TConstruction& c = current();
+  SONVELA_ASSERT(c.FElements.FSound != nullptr);
+  FIndex = c.FElements.IndexOf(c.FElements.FSound);
+  FMusic = c.FElements.FSound->FMusic;
+  FRange = c.FElements.FSound->FRange;
+}
+
+void TUndoSoundSettings::DoUndo()
+{
+  TConstruction& c = current();
+  checkIndex(FIndex, c.FElements.Count());
+  auto* sound = dynamic_cast<TSound*>(c.FElements[FIndex]);
+  if (sound == nullptr) throw EError(strings::ErrListIndex + std::to_string(FIndex));
+  sound->FMusic = FMusic;
+  sound->FRange = FRange;
+}
+
 void TUndoList::Add(std::unique_ptr<TUndoElem> entry)
 {
-  if (static_cast<int>(FItems.size()) >= MaxEntries) FItems.erase(FItems.begin());
+  FBytes += entry->ByteSize();
   FItems.push_back(std::move(entry));
+  std::size_t largest = 0;
+  for (const auto& e : FItems) largest = std::max(largest, e->ByteSize());
+  const std::size_t budget = std::max(FBudgetFloor, LargestEntryFactor * largest);
+  while (FItems.size() > 1 && (static_cast<int>(FItems.size()) > MaxEntries || FBytes > budget)) {
+    FBytes -= FItems.front()->ByteSize();
+    FItems.erase(FItems.begin());
+  }
+}
+
+bool TUndoList::CanUndo() const
+{
+  for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+    if ((*it)->AppliesTo(CurrentConstruction)) return true;
+  return false;
 }
 
 void TUndoList::Undo()
 {
-  if (FItems.empty()) return;
-  std::unique_ptr<TUndoElem> entry = std::move(FItems.back());
-  FItems.pop_back();
-  entry->Undo();
+  for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
+    if (!(*it)->AppliesTo(CurrentConstruction)) continue;
+    std::unique_ptr<TUndoElem> entry = std::move(*it);
+    FItems.erase(std::next(it).base());
+    FBytes -= entry->ByteSize();
+    entry->Undo();
+    return;
+  }
 }
 
 TUndoList& undoHistory()

@@ -8,10 +8,14 @@
 
 namespace sonvela {
 
+class TConstruction;
+
 // One editing step to take back. Entries refer to objects by their positions in the lists
-// of the section that was current when they were recorded, and act on the current section.
-// An entry taken back while another section is current is refused with an error, since the
-// positions would name unrelated objects there.
+// of the section that was current when they were recorded, and act on that section only:
+// the history takes back, in each section, that section's own steps (an entry taken back
+// while another section is current is refused with an error, since the positions would name
+// unrelated objects there). Steps on the project's list of sections belong to no section
+// and are taken back in any.
 class TUndoElem {
 public:
   TUndoElem();
@@ -21,18 +25,51 @@ public:
 
   // Takes back the step on the current section.
   void Undo();
+  // Whether the entry may be taken back while `section` is current (none: no section).
+  virtual bool AppliesTo(const TConstruction* section) const;
+  // Memory the entry holds, for the history's budget.
+  virtual std::size_t ByteSize() const { return sizeof(*this); }
 
 protected:
+  struct TListStep {};
+  // A step on the list of sections, recorded whatever section is current.
+  explicit TUndoElem(TListStep) : FSection(0) {}
   virtual void DoUndo() = 0;
 
 private:
-  std::uint64_t FSection;
+  std::uint64_t FSection;  // serial of the section; 0 for a step on the list of sections
 };
 
 // An entry that keeps a record in memory.
 class TStreamUndo : public TUndoElem {
+public:
+  std::size_t ByteSize() const override { return sizeof(*this) + FStream.capacity(); }
+
 protected:
   Bytes FStream;
+};
+
+// The section's markers, restored as a list (deleting one or all of them).
+class TUndoMarkers : public TStreamUndo {
+public:
+  TUndoMarkers();
+
+protected:
+  void DoUndo() override;
+};
+
+// The source's type and radius of action before they are edited.
+class TUndoSoundSettings : public TUndoElem {
+public:
+  TUndoSoundSettings();
+
+protected:
+  void DoUndo() override;
+
+private:
+  std::int32_t FIndex;
+  bool FMusic;
+  double FRange;
 };
 
 // The whole body of the current section, restored as a whole.
@@ -90,22 +127,39 @@ protected:
   void DoUndo() override;
 };
 
-// A bounded stack of entries, the oldest first; owns them.
+// A bounded stack of entries, the oldest first; owns them. Bounded twice: at most 50
+// entries, and at most a byte budget of memory (the larger of BudgetFloor and eight times
+// the largest entry held, so that even the snapshots of a very large section leave eight
+// steps); the oldest entries go first, the newest always stays.
 class TUndoList {
 public:
   static constexpr int MaxEntries = 50;
+  static constexpr std::size_t DefaultBudgetFloor = std::size_t(512) << 20;
+  static constexpr std::size_t LargestEntryFactor = 8;
 
-  // Appends the entry, dropping the oldest when the list is full.
+  // Appends the entry, dropping the oldest while the list is too full or too large.
   void Add(std::unique_ptr<TUndoElem> entry);
-  // Takes back the newest entry and destroys it; nothing when empty. The entry leaves the
-  // list even when taking it back fails.
+  // Takes back the newest entry of the current section (or of the list of sections) and
+  // destroys it; nothing when there is none, also with no section current. An entry that
+  // fails when taken back (it no longer fits its section) leaves the list all the same.
   void Undo();
+  // Whether Undo has an entry to take back in the current section.
+  bool CanUndo() const;
   bool IsEmpty() const { return FItems.empty(); }
   int Count() const { return static_cast<int>(FItems.size()); }
-  void Clear() { FItems.clear(); }
+  void Clear()
+  {
+    FItems.clear();
+    FBytes = 0;
+  }
+  // Memory held by the entries.
+  std::size_t ByteSize() const { return FBytes; }
+  void SetBudgetFloor(std::size_t bytes) { FBudgetFloor = bytes; }
 
 private:
   std::vector<std::unique_ptr<TUndoElem>> FItems;
+  std::size_t FBytes = 0;
+  std::size_t FBudgetFloor = DefaultBudgetFloor;
 };
 
 // The one history of the program run.

@@ -23,6 +23,8 @@ namespace {
 // Closer clicks than this (Manhattan distance, model units) to the previous point of a line
 // are taken for a shaky hand and ignored.
 constexpr std::int32_t MinPointDistance = 25;
+// A double click this close to the source (screen pixels) opens its dialog.
+constexpr int SourcePickRadius = 8;
 
 void invalidateView()
 {
@@ -87,6 +89,7 @@ void TLineInputCNTX::Execute()
     TLineInputCNTX& Tool;
     ~TDiscard()
     {
+      PendingInputPoints = 0;
       if (Tool.FLine == nullptr) return;
       Tool.FLine.reset();
       try {
@@ -102,6 +105,7 @@ void TLineInputCNTX::Execute()
   bool done = false;
   while (!done) {
     const std::int32_t n = FLine->NodeCount();
+    PendingInputPoints = n;
     std::optional<THilight<THilightTwoLinesCNTX>> band;
     TPoint last;
     if (n == 0) {
@@ -143,8 +147,34 @@ void TLineInputCNTX::Execute()
 
 // ---- the sound source ----
 
+void EditSoundSettings(TSound& Source)
+{
+  // Taken back unless the dialog was accepted with a change (a refused radius may have set
+  // the type already).
+  TEditStep step(std::make_unique<TUndoSoundSettings>());
+  const bool music = Source.FMusic;
+  const double range = Source.FRange;
+  if (shell().EditSoundDialog(Source) && (Source.FMusic != music || Source.FRange != range)) step.Commit();
+}
+
+bool PointerOnSource(TPoint Point)
+{
+  const TSound* source = CurrentConstruction != nullptr ? CurrentConstruction->FElements.FSound : nullptr;
+  if (source == nullptr || source->FNode == nullptr || ConstView == nullptr) return false;
+  const TPoint a = ConstView->PointToPixel(source->FNode->FPoint);
+  const TPoint b = ConstView->PointToPixel(Point);
+  const double dx = double(a.X) - b.X, dy = double(a.Y) - b.Y;
+  return dx * dx + dy * dy <= double(SourcePickRadius) * SourcePickRadius;
+}
+
 void TInputSoundCNTX::Execute()
 {
+  if (TSound* existing = section().FElements.FSound) {
+    // One source per section: the tool on a section that has one edits it.
+    EditConstAction = TAction::AcNone;
+    EditSoundSettings(*existing);
+    return;
+  }
   THilight<THilightPointCNTX> h(this, TPoint{0, 0});
   SetPrompt(strings::PromptSoundPosition);
   TConstruction& c = section();

@@ -10,6 +10,7 @@ namespace sonvela {
 class TElement;
 class TNode;
 class TPolyLine;
+class TSound;
 
 // Line input: one algorithm for walls, floors and spectator lines. The line being entered
 // belongs to the tool (its nodes are in the section's node list from the first click) and
@@ -52,7 +53,7 @@ public:
 };
 
 // Places the section's one sound source and asks for its type; with a source present it
-// ends at once. Always leaves the element mode without a tool.
+// edits that source's type and radius instead. Always leaves the element mode without a tool.
 class TInputSoundCNTX : public TExecuteCNTX {
 public:
   void Execute() override;
@@ -82,6 +83,11 @@ class TRemoveNodeCNTX : public TExecuteCNTX {
 public:
   void Execute() override;
 };
+
+// The dialog on the section's source; a change of its type or radius is one editing step.
+void EditSoundSettings(TSound& Source);
+// Whether the pointer lies within the pick radius of the section's source, on screen.
+bool PointerOnSource(TPoint Point);
 
 // Highlights the element nearest to the pointer directly above Context and waits for a pick:
 // the element, or none after the right button or when there is no element.

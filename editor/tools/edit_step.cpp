@@ -54,6 +54,13 @@ TEditStep::~TEditStep()
   invalidate();
 }
 
+int PendingInputPoints = 0;
+
+bool CanUndoNow()
+{
+  return PendingInputPoints > 0 || undoHistory().CanUndo();
+}
+
 void RecordStep(std::unique_ptr<TUndoElem> Entry, TStepKind Kind)
 {
   undoHistory().Add(std::move(Entry));

@@ -32,4 +32,11 @@ private:
 // dimension): records it, marks the section and repaints.
 void RecordStep(std::unique_ptr<TUndoElem> Entry, TStepKind Kind = TStepKind::Elements);
 
+// Points of a line being entered, which "Откат" takes back one by one before any step.
+extern int PendingInputPoints;
+// Whether "Откат" has something to take back now: a point of a line being entered, or a
+// step of the current section (or of the list of sections). The window enables the
+// command by it.
+bool CanUndoNow();
+
 } // namespace sonvela

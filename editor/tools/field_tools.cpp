@@ -1,6 +1,8 @@
 // The calculation mode's tools: marker input and deletion with their highlights.
 #include "editor/tools/field_tools.h"
 
+#include "editor/tools/edit_step.h"
+
 #include "editor/tools/actions.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
@@ -150,9 +152,10 @@ void TDelMarkerCNTX::Execute()
       m = h->FMarker;
     }
     if (event == TCNTXEvent::Finish || m == nullptr || CurrentConstruction == nullptr) continue;
-    // Deleting is not an edit of the drawing: the section keeps its modification mark.
+    // Markers are saved with the section: deleting one is an editing step.
+    TEditStep step(std::make_unique<TUndoMarkers>());
     CurrentConstruction->FMarkers.Delete(m);
-    invalidateView();
+    step.Commit();
   }
 }
 

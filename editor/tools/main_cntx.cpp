@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "editor/tools/edit_step.h"
 #include "editor/tools/modes.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/strings.h"
@@ -238,14 +239,28 @@ void ResetSizeTool()
 
 void UndoStep()
 {
-  if (!undoHistory().IsEmpty()) ProjectChanged = true;
+  // Nothing of the current section (or no section at all): nothing happens. Entries of
+  // other sections wait for their own.
+  if (!undoHistory().CanUndo()) return;
+  ProjectChanged = true;
+  const TConstruction* section = CurrentConstruction;
+  const std::uint8_t unit = section != nullptr ? section->FParametrs.FUnit : 0;
   try {
     undoHistory().Undo();
   } catch (const EError& e) {
-    // An entry of another section, or one that no longer fits: it is gone from the history,
-    // the drawing is as it was, and the user is told.
+    // An entry that no longer fits its section: it is gone from the history, the drawing is
+    // as it was, and the user is told.
     shell().ShowError(std::string(strings::ErrUndoFailed) + e.what());
   }
+  // A step on the list of sections (or a unit taken back) changes what the view shows.
+  if (EditorSections != nullptr) {
+    shell().RefreshSectionList();
+    for (int i = 0; i < EditorSections->Count(); ++i)
+      if ((*EditorSections)[i] == CurrentConstruction) shell().SelectSection(i);
+  }
+  if (CurrentConstruction != section ||
+      (CurrentConstruction != nullptr && CurrentConstruction->FParametrs.FUnit != unit))
+    ShowCurrentSection();
   invalidateView();
 }
 
@@ -286,14 +301,57 @@ void SectionAddCommand(const std::string& Name)
   });
 }
 
+namespace {
+
+// A deleted section, kept whole (its own undo steps stay valid with it) until it is put back.
+class TUndoDeleteSection : public TUndoElem {
+public:
+  TUndoDeleteSection(int Index, std::unique_ptr<TConstruction> Section)
+    : TUndoElem(TListStep{}), FListSerial(EditorSections->FSerial), FIndex(Index), FSection(std::move(Section))
+  {
+  }
+  bool AppliesTo(const TConstruction*) const override
+  {
+    return EditorSections != nullptr && EditorSections->FSerial == FListSerial;
+  }
+  std::size_t ByteSize() const override
+  {
+    // What the section's objects take, roughly: its record is not written for the estimate.
+    const TConstruction& c = *FSection;
+    return sizeof(*this) + sizeof(TConstruction) + std::size_t(c.FNodes.Count()) * 48 +
+           std::size_t(c.FElements.Count()) * 96 + std::size_t(c.FSizes.Count()) * 96 +
+           std::size_t(c.FMarkers.Count()) * 64;
+  }
+
+protected:
+  void DoUndo() override
+  {
+    const int at = std::min(FIndex, EditorSections->Count());
+    TConstruction* section = FSection.get();
+    EditorSections->InsertSection(at, std::move(FSection));
+    CurrentConstruction = section;
+  }
+
+private:
+  std::uint64_t FListSerial;
+  int FIndex;
+  std::unique_ptr<TConstruction> FSection;
+};
+
+} // namespace
+
 void SectionDeleteCommand(int Index)
 {
+  if (EditorSections == nullptr || Index < 0 || Index >= EditorSections->Count()) return;
+  if (!shell().AskYesNo(std::string(strings::AskDelSectionStart) + (*EditorSections)[Index]->FName + strings::AskDelSectionEnd))
+    return;
   QueueBetweenModes([Index] {
     if (EditorSections == nullptr || Index < 0 || Index >= EditorSections->Count()) return;
     ProjectChanged = true;
     const bool wasCurrent = (*EditorSections)[Index] == CurrentConstruction;
     if (wasCurrent) CurrentConstruction = nullptr;
-    EditorSections->DeleteSection(Index);
+    // "Откат" puts it back, in any section.
+    undoHistory().Add(std::make_unique<TUndoDeleteSection>(Index, EditorSections->ExtractSection(Index)));
     const int n = EditorSections->Count();
     if (n == 0) {
       // The editor stays open on an empty list: no mode, no tool, a white drawing.
@@ -376,10 +434,16 @@ void RegionAutoSize()
 void ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height)
 {
   if (CurrentConstruction == nullptr) return;
-  TConstParametrs& p = CurrentConstruction->FParametrs;
+  TConstruction& c = *CurrentConstruction;
+  {
+    // Another unit keeps the drawing's real size (its coordinates are converted); unit and
+    // region are one step. A conversion that does not fit is refused before any change.
+    TEditStep step(std::make_unique<TUndoAll>());
+    c.ChangeUnit(Unit);
+    c.FParametrs.SetRegionSize(Width, Height, ConstView != nullptr ? ConstView->FGridStep : 0);
+    step.Commit();
+  }
   ProjectChanged = true;
-  p.FUnit = Unit;
-  p.SetRegionSize(Width, Height, ConstView != nullptr ? ConstView->FGridStep : 0);
   AutoScaleReported();
   invalidateView();
 }

@@ -95,7 +95,9 @@ void AutoScaleReported();
 void RegionAutoSize();
 constexpr std::int32_t EmptyRegionWidth = 1500000;
 constexpr std::int32_t EmptyRegionHeight = 1000000;
-// The region dialog accepted: unit, region size (model units), then AutoScale.
+// The region dialog accepted: unit (converting the drawing, which keeps its real size), region
+// size (model units of the new unit), then AutoScale; one undoable step. A unit whose
+// coordinates would not fit is refused with EError and nothing changes.
 void ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height);
 
 } // namespace sonvela

@@ -4,7 +4,9 @@
 #include "core/errors.h"
 #include "editor/tools/actions.h"
 #include "editor/tools/const_tools.h"
+#include "editor/tools/edit_step.h"
 #include "editor/tools/field_tools.h"
+#include "editor/tools/main_cntx.h"
 #include "editor/tools/size_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
@@ -130,6 +132,13 @@ private:
 
 void TEditConstCNTX::Execute()
 {
+  // With no tool chosen, a double click on the source edits its type and radius (a tool's
+  // own pick takes double clicks before they reach here): the source tool runs, which on a
+  // section with a source edits it and leaves no tool chosen again.
+  SetEvent(TCNTXEvent::DblClick, [] {
+    if (EditConstAction != TAction::AcNone || !PointerOnSource(EventPoint)) return;
+    AcEditConstExecute(TAction::AcInputSound);
+  });
   TModeScope scope(this, TToolBar::EditConstBar, true);
   for (;;) {
     try {
@@ -174,7 +183,17 @@ void TEditSizeCNTX::Execute()
 void TCalcConstCNTX::Execute()
 {
   if (ConstView != nullptr) ConstView->Invalidate();
-  if (CurrentConstruction != nullptr) CurrentConstruction->FElements.CalcReflections(ConstView);
+  if (CurrentConstruction != nullptr) {
+    try {
+      CurrentConstruction->FElements.CalcReflections(ConstView);
+    } catch (const EError& e) {
+      // Coordinates too far apart for the calculation: the message names the element and the
+      // section; the editor stays open, without a mode, for the drawing to be mended.
+      RezimAction = TAction::AcNone;
+      shell().ShowError(e.what());
+      return;
+    }
+  }
   TModeScope scope(this, TToolBar::EditFieldBar, false);
   shell().ShowToolBar(TToolBar::EditConstBar, false);
   // The results shown belong to the section chosen; the list stays as it is meanwhile.
@@ -198,7 +217,11 @@ void TCalcConstCNTX::Execute()
         FieldAction = TAction::AcNone;
         // No ends the mode's run; the mode loop starts it again at once.
         if (!yes) return;
-        if (CurrentConstruction != nullptr) CurrentConstruction->FMarkers.Clear();
+        if (CurrentConstruction != nullptr && CurrentConstruction->FMarkers.Count() > 0) {
+          TEditStep step(std::make_unique<TUndoMarkers>());
+          CurrentConstruction->FMarkers.Clear();
+          step.Commit();
+        }
         if (ConstView != nullptr) ConstView->Invalidate();
         continue;
       }

@@ -53,6 +53,9 @@ public:
   // The sound type dialog, run modally on a new source: sets its type and radius of action
   // when accepted; closed otherwise, the source keeps what it holds.
   virtual void ShowSoundDialog(TSound& Source) = 0;
+  // The same dialog on an existing source, showing its type and radius: true when it was
+  // accepted (the source then holds what was chosen).
+  virtual bool EditSoundDialog(TSound& Source) = 0;
   // The dimension value dialog, run modally on a value in model units: true and the new value
   // when it was accepted.
   virtual bool InputSizeValue(std::int32_t& Value) = 0;

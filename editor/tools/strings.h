@@ -23,6 +23,9 @@ inline constexpr const char* PromptDelMarker = "Укажите удаляемы�
 
 // Questions.
 inline constexpr const char* AskDelAllMarkers = "Удалить все маркеры ?";
+// "Удалить разрез «имя»?"
+inline constexpr const char* AskDelSectionStart = "Удалить разрез «";
+inline constexpr const char* AskDelSectionEnd = "»?";
 
 // Status-line prefixes.
 inline constexpr const char* PanelX = "X=";

@@ -41,6 +41,20 @@ averages)
 resave)
   "$cli" resave "$tests/core/fixtures/hall.snv" "$tmp/copy.snv" || fail "exit $?"
   cmp "$tests/core/fixtures/hall.snv" "$tmp/copy.snv" || fail "resave changed the file"
+  # Sections whose sources have the defaults: byte for byte what the previous version wrote.
+  "$cli" resave "$tests/cli/fixtures/sections.snv" "$tmp/sections.snv" || fail "exit $?"
+  cmp "$tests/cli/fixtures/sections.snv" "$tmp/sections.snv" || fail "resave changed sections.snv"
+  # music_source.snv: the example hall with its source set to music at 13 m, which the
+  # block of extras after the surface list keeps.
+  "$cli" resave "$tests/cli/fixtures/music_source.snv" "$tmp/music.snv" 2>"$tmp/err" || fail "exit $?"
+  cmp "$tests/cli/fixtures/music_source.snv" "$tmp/music.snv" || fail "resave changed the music source's file"
+  [ -s "$tmp/err" ] && { cat "$tmp/err"; fail "warnings on a sound file"; }
+  # A damaged block: the project is written without it, and the user is told.
+  cp "$tests/cli/fixtures/music_source.snv" "$tmp/damaged.snv"
+  printf '\x7f' | dd of="$tmp/damaged.snv" bs=1 seek=1700 conv=notrunc 2>/dev/null
+  "$cli" resave "$tmp/damaged.snv" "$tmp/plain.snv" 2>"$tmp/err" || fail "exit $?"
+  has "$tmp/err" 'Дополнительные данные в конце файла проекта повреждены'
+  [ "$(stat -c %s "$tmp/plain.snv")" -eq 1660 ] || fail "the damaged block was written again"
   ;;
 dxf)
   for f in plan_lf plan_crlf plan_cr; do
@@ -62,8 +76,10 @@ geometry_sheet)
   # than tall, the second taller than wide with a reflector shorter than 2 m.
   command -v pdftotext >/dev/null || fail "pdftotext (poppler-utils) is needed"
   hall=$tests/cli/fixtures/sections.snv
-  "$cli" geometry "$hall" --out "$tmp/long.pdf" >"$tmp/out" || fail "exit $?"
+  # Without XDG_RUNTIME_DIR (cron, ssh) standard error stays ours: Qt's note is not passed on.
+  env -u XDG_RUNTIME_DIR "$cli" geometry "$hall" --out "$tmp/long.pdf" >"$tmp/out" 2>"$tmp/err" || fail "exit $?"
   has "$tmp/out" "$tmp/long.pdf"
+  [ -s "$tmp/err" ] && { cat "$tmp/err"; fail "standard error is not empty"; }
   "$cli" geometry "$hall" --section 1 --range 3 --out "$tmp/cross.pdf" >/dev/null || fail "exit $?"
   for sheet in long cross; do
     pdftotext "$tmp/$sheet.pdf" - | tr -d ' \n\f' >"$tmp/$sheet.txt" || fail "$sheet: no text"

@@ -3,6 +3,8 @@
 
 #include "core/errors.h"
 #include "core/materials.h"
+#include "core/project_extras.h"
+#include "core/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +144,14 @@ TEST(ProjectFile, HandBuiltFixtureReadsAndResavesIdentically)
   EXPECT_NEAR(room->FAlpha[0], 0.0206, 1e-15);
 }
 
-TEST(ProjectFile, TrailingBytesAreIgnored)
+TEST(ProjectFile, TrailingBytesAreLeftOutWithAWarning)
 {
   TMaterialBase base;
   Bytes b = saveProjectToBytes(*sampleProject());
   b.push_back(0xAB);
-  EXPECT_EQ(loadProjectFromBytes(b, base)->FSurfaces->Count(), 2);
+  std::vector<std::string> warnings;
+  EXPECT_EQ(loadProjectFromBytes(b, base, &warnings)->FSurfaces->Count(), 2);
+  EXPECT_EQ(warnings.size(), 1u);
 }
 
 TEST(ProjectFile, EveryTruncationFailsWithAnOffsetAndChangesNothing)
@@ -204,4 +208,145 @@ TEST(ProjectFile, FailedSaveIsReportedAndKeepsTheUnsavedMark)
   EXPECT_THROW(saveProject(room, dir / "missing" / "a.snv"), EWriteError);
   EXPECT_THROW(loadProject(dir / "missing.snv", *std::make_unique<TMaterialBase>()), EReadError);
   fs::remove_all(dir);
+}
+
+// ---- the block of extras after the surface list ----
+
+namespace {
+
+// Two records of a test layer: what the next save writes, and what the last load read.
+struct TTestExtras {
+  Bytes Out;        // payload tag 901 writes (nothing: no record)
+  Bytes Out2;       // payload tag 902 writes
+  Bytes In, In2;    // what the readers saw
+  bool Refuse = false;
+};
+TTestExtras gExtras;
+
+void registerTestExtras()
+{
+  gExtras = {};
+  registerProjectExtra({901, [](TRoom&, TBinaryWriter& w) { w.WriteBytes(gExtras.Out); },
+                        [](TRoom& room, TBinaryReader& r) {
+                          if (gExtras.Refuse) r.Fail("отказ");
+                          const auto b = r.ReadBytes(r.Remaining());
+                          gExtras.In.assign(b.begin(), b.end());
+                          room.FName += "+901";
+                        }});
+  registerProjectExtra({902, [](TRoom&, TBinaryWriter& w) { w.WriteBytes(gExtras.Out2); },
+                        [](TRoom&, TBinaryReader& r) {
+                          const auto b = r.ReadBytes(r.Remaining());
+                          gExtras.In2.assign(b.begin(), b.end());
+                        }});
+}
+
+void putInt32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+} // namespace
+
+TEST(ProjectExtras, WrittenOnlyWhenARecordHasDataAndReadBack)
+{
+  registerTestExtras();
+  auto room = sampleProject();
+  const Bytes plain = saveProjectToBytes(*room);
+  // No record has data: `plain` is the base layout alone (the project and one block of 11
+  // bytes of records make `with`).
+  gExtras.Out2 = {7, 8, 9};
+  const Bytes with = saveProjectToBytes(*room);
+  ASSERT_EQ(with.size(), plain.size() + ExtrasHeaderSize + 8 + 3);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with.begin()));
+  // Signature, version, length, checksum, then tag 902 with its three bytes.
+  const Bytes body = {0x86, 0x03, 0, 0, 3, 0, 0, 0, 7, 8, 9};
+  Bytes header = {'S', 'N', 'V', 'X', 1, 0, 0, 0, 11, 0, 0, 0, 0, 0, 0, 0};
+  putInt32(header, 12, crc32(body));
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), with.begin() + plain.size()));
+  EXPECT_TRUE(std::equal(body.begin(), body.end(), with.begin() + plain.size() + 16));
+
+  TMaterialBase base;
+  std::vector<std::string> warnings;
+  auto loaded = loadProjectFromBytes(with, base, &warnings);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(gExtras.In2, (Bytes{7, 8, 9}));
+  EXPECT_TRUE(gExtras.In.empty());
+  EXPECT_EQ(saveProjectToBytes(*loaded), with);
+  EXPECT_EQ(crc32(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("123456789"), 9)), 0xCBF43926u);
+}
+
+TEST(ProjectExtras, UnknownTagsAreSkippedAndARefusedRecordIsLeftOutAlone)
+{
+  registerTestExtras();
+  auto room = sampleProject();
+  gExtras.Out = {1};
+  gExtras.Out2 = {2, 2};
+  Bytes file = saveProjectToBytes(*room);
+  // Retag record 901 as 77, which nobody knows: skipped without a word.
+  registerTestExtras();
+  Bytes unknown = file;
+  const std::size_t body = unknown.size() - (8 + 1) - (8 + 2);
+  putInt32(unknown, body, 77);
+  putInt32(unknown, body - 4, crc32(std::span(unknown).subspan(body)));
+  TMaterialBase base;
+  std::vector<std::string> warnings;
+  auto loaded = loadProjectFromBytes(unknown, base, &warnings);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(loaded->FName, "Зал");
+  EXPECT_EQ(gExtras.In2, (Bytes{2, 2}));
+
+  // A record its reader refuses: a warning, the project as read, the other record kept.
+  registerTestExtras();
+  gExtras.Refuse = true;
+  warnings.clear();
+  loaded = loadProjectFromBytes(file, base, &warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("(901)"), std::string::npos) << warnings[0];
+  EXPECT_EQ(loaded->FName, "Зал");
+  EXPECT_EQ(gExtras.In2, (Bytes{2, 2}));
+}
+
+TEST(ProjectExtras, ADamagedBlockLoadsTheProjectWithoutItAndSaysSo)
+{
+  registerTestExtras();
+  const Bytes plain = saveProjectToBytes(*sampleProject());
+  gExtras.Out = {5, 6};
+  const Bytes file = saveProjectToBytes(*sampleProject());
+  const std::size_t at = plain.size();
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> spoil;
+  };
+  const Case cases[] = {
+      {"junk after the surface list", [](Bytes& b) { b.resize(b.size() - 10); }},
+      {"one stray byte", [at](Bytes& b) { b.resize(at + 1); }},
+      {"bad signature", [at](Bytes& b) { b[at] = 'X'; }},
+      {"later framing", [at](Bytes& b) { b[at + 4] = 2; }},
+      {"cut short", [](Bytes& b) { b.pop_back(); }},
+      {"bytes after the block", [](Bytes& b) { b.push_back(0); }},
+      {"negative length", [at](Bytes& b) { putInt32(b, at + 8, 0xFFFFFFFF); }},
+      {"flipped payload bit", [](Bytes& b) { b.back() ^= 1; }},
+      {"record longer than the block",
+       [at](Bytes& b) {
+         putInt32(b, at + 20, 1000);
+         putInt32(b, at + 12, crc32(std::span(b).subspan(at + 16)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes b = file;
+    c.spoil(b);
+    registerTestExtras();
+    TMaterialBase base;
+    std::vector<std::string> warnings;
+    std::unique_ptr<TRoom> loaded;
+    ASSERT_NO_THROW(loaded = loadProjectFromBytes(b, base, &warnings));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind(str::ExtrasDamaged, 0), 0u) << warnings[0];
+    EXPECT_TRUE(gExtras.In.empty());
+    EXPECT_EQ(loaded->FName, "Зал");
+    EXPECT_EQ(loaded->FSurfaces->Count(), 2);
+    // Saved again, the project is what the base layout holds.
+    EXPECT_EQ(saveProjectToBytes(*loaded), plain);
+  }
 }

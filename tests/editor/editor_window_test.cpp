@@ -13,6 +13,7 @@
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/section_generator.h"
+#include "graphic/undo.h"
 #include "ui/help.h"
 #include "ui/scripted_ui.h"
 #include "view/qt_pump.h"
@@ -198,15 +199,22 @@ TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
   TMainF start;
   sections(start).AddSection("Единственный");
   Ui.inputs.push_back(QString("Второй"));
+  Ui.answers.push_back(TAnswer::Yes);
   Steps.Add([] {
     TMainForm* w = editorWindow();
     w->ConstrListBox()->setCurrentRow(0);
+    EXPECT_FALSE(w->Action(TAction::AcUndo)->isEnabled()) << "nothing to take back";
   });
   Steps.Add([] { editorWindow()->DelButton()->click(); });
-  Steps.Add([] {
+  Steps.Add([this] {
     TMainForm* w = editorWindow();
+    ASSERT_EQ(Ui.questions.size(), 1);
+    EXPECT_EQ(Ui.questions[0].toStdString(), "Удалить разрез «Единственный»?");
+    // The deletion can be taken back, also with no section left.
+    EXPECT_TRUE(w->Action(TAction::AcUndo)->isEnabled());
+    undoHistory().Clear();
     EXPECT_EQ(w->ConstrListBox()->count(), 0);
-    EXPECT_FALSE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
+    EXPECT_FALSE(w->Action(TAction::AcEditConst)->isEnabled()) << "no mode without a section";
     EXPECT_EQ(CurrentConstruction, nullptr);
     // Pointing at and repainting an empty drawing is harmless.
     sendMouse(w->ConstScroll()->viewport(), QEvent::MouseMove, {30, 30}, Qt::NoButton);
@@ -216,7 +224,7 @@ TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
   Steps.Add([] {
     TMainForm* w = editorWindow();
     EXPECT_EQ(w->ConstrListBox()->count(), 1);
-    EXPECT_TRUE(w->Bar(TToolBar::EditComplexBar)->isEnabled());
+    EXPECT_TRUE(w->Action(TAction::AcEditConst)->isEnabled());
     EXPECT_EQ(w->ConstrListBox()->currentRow(), 0);
     w->close();
   });

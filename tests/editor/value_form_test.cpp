@@ -64,10 +64,12 @@ TEST_P(ValueBoundsTest, ReadsWithinTheLargerRegionSide)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ValueBoundsTest,
-                         ::testing::Values(TValueCase{"50", true, 50000}, TValueCase{"-50", true, -50000},
+                         ::testing::Values(TValueCase{"50", true, 50000}, TValueCase{"-50", false, 0},
                                            TValueCase{"50,001", false, 0}, TValueCase{"-50,001", false, 0},
                                            TValueCase{" 12,3456 ", true, 12346}, TValueCase{"12,3454", true, 12345},
-                                           TValueCase{"0,0005", true, 0}, TValueCase{"0,0015", true, 2},
+                                           // A length is positive: nought, below, or rounding to nought.
+                                           TValueCase{"0", false, 0}, TValueCase{"-0,001", false, 0},
+                                           TValueCase{"0,0005", false, 0}, TValueCase{"0,0015", true, 2},
                                            // The readers take the user's separator only, as everywhere.
                                            TValueCase{"12.5", false, 0}, TValueCase{"десять", false, 0},
                                            TValueCase{"", false, 0}));

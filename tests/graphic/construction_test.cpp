@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/project.h"
+#include "core/project_extras.h"
 #include "core/room.h"
 #include "graphic/strings.h"
 
@@ -73,6 +74,11 @@ struct TRec {
   TRec& i32(std::int32_t v)
   {
     w.WriteInt32(v);
+    return *this;
+  }
+  TRec& f64(double v)
+  {
+    w.WriteDouble(v);
     return *this;
   }
   TRec& str(std::string_view s)
@@ -548,6 +554,9 @@ TEST_F(ProjectWithSections, SavedSectionsReadBackByteForByte)
   auto& sections = dynamic_cast<TConstructionList&>(*room.FSections);
   buildFullSection(*sections.AddSection(""));
   sections.AddSection("");  // an empty section
+  // A source of the defaults needs no extras: the file ends with the surface list.
+  sections[0]->FElements.FSound->FMusic = false;
+  sections[0]->FElements.FSound->FRange = TSound::DefaultRange;
   const Bytes bytes = saveProjectToBytes(room);
 
   // The empty section's record ends the section list, followed by the empty surface list.
@@ -561,6 +570,48 @@ TEST_F(ProjectWithSections, SavedSectionsReadBackByteForByte)
   EXPECT_EQ(read[0]->FName, "Продольный разрез");
   EXPECT_EQ(read[0]->FElements.Count(), 7);
   EXPECT_EQ(saveProjectToBytes(*loaded), bytes);
+}
+
+TEST_F(ProjectWithSections, SourceTypeAndRadiusSurviveSavingInTheExtras)
+{
+  TRoom room;
+  auto& sections = dynamic_cast<TConstructionList&>(*room.FSections);
+  buildFullSection(*sections.AddSection("А"));  // music, 13 m
+  sections.AddSection("Б");                     // no source
+  buildFullSection(*sections.AddSection("В"));
+  sections[2]->FElements.FSound->FMusic = false;  // speech at 9 m: the defaults
+  sections[2]->FElements.FSound->FRange = TSound::DefaultRange;
+  const Bytes bytes = saveProjectToBytes(room);
+
+  // The extras block ends the file: one record, tag 1, one entry for section 0.
+  const Bytes record = TRec().i32(1).i32(4 + 13).i32(1).i32(0).u8(1).f64(13000).data();
+  ASSERT_GT(bytes.size(), record.size());
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), bytes.end() - static_cast<std::ptrdiff_t>(record.size())));
+
+  std::vector<std::string> warnings;
+  std::unique_ptr<TRoom> loaded = loadProjectFromBytes(bytes, base, &warnings);
+  EXPECT_TRUE(warnings.empty());
+  auto& read = dynamic_cast<TConstructionList&>(*loaded->FSections);
+  EXPECT_TRUE(read[0]->FElements.FSound->FMusic);
+  EXPECT_EQ(read[0]->FElements.FSound->FRange, 13000.0);
+  EXPECT_FALSE(read[2]->FElements.FSound->FMusic);
+  EXPECT_EQ(read[2]->FElements.FSound->FRange, TSound::DefaultRange);
+  EXPECT_EQ(saveProjectToBytes(*loaded), bytes);
+
+  // A record naming a section without a source is left out with a warning; the project loads.
+  Bytes wrong = bytes;
+  const std::size_t entry = wrong.size() - 13;
+  wrong[entry] = 1;  // section "Б"
+  const std::size_t body = wrong.size() - record.size();
+  const std::uint32_t crc = crc32(std::span(wrong).subspan(body));
+  for (int k = 0; k < 4; ++k) wrong[body - 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
+  warnings.clear();
+  loaded = loadProjectFromBytes(wrong, base, &warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(strings::ErrSourceSection), std::string::npos) << warnings[0];
+  auto& withoutExtras = dynamic_cast<TConstructionList&>(*loaded->FSections);
+  EXPECT_FALSE(withoutExtras[0]->FElements.FSound->FMusic);
+  EXPECT_EQ(withoutExtras[0]->FElements.FSound->FRange, TSound::DefaultRange);
 }
 
 TEST_F(ProjectWithSections, OlderSectionVersionsInAProject)

@@ -12,7 +12,11 @@ namespace {
 
 class UndoTest : public ::testing::Test {
 protected:
-  void SetUp() override { history.Clear(); }
+  void SetUp() override
+  {
+    history.Clear();
+    history.SetBudgetFloor(TUndoList::DefaultBudgetFloor);
+  }
   void TearDown() override { history.Clear(); }
 
   TConstruction section;
@@ -92,6 +96,12 @@ TEST_F(UndoTest, DeletingAnElementIsTakenBackWhole)
   marker->FText = "НО";
   section.FMarkers.Add(marker);
   section.FParametrs.FScale = 200;
+  auto* source = new TSound;
+  section.FElements.Add(source);
+  source->CreateNode({500, 500});
+  section.FElements.FSound = source;
+  source->FMusic = true;
+  source->FRange = 13000;
   history.Clear();
 
   const Bytes before = body();
@@ -102,9 +112,13 @@ TEST_F(UndoTest, DeletingAnElementIsTakenBackWhole)
   ASSERT_EQ(section.FMarkers.Count(), 0);
   ASSERT_EQ(section.FSizes.Count(), 0);
 
+  section.FElements.Delete(section.FElements.IndexOf(source));  // the source too
   history.Undo();
   EXPECT_TRUE(history.IsEmpty());
-  EXPECT_EQ(section.FElements.Count(), 2);
+  EXPECT_EQ(section.FElements.Count(), 3);
+  ASSERT_NE(section.FElements.FSound, nullptr);
+  EXPECT_TRUE(section.FElements.FSound->FMusic) << "the source's type is no part of the record";
+  EXPECT_EQ(section.FElements.FSound->FRange, 13000.0);
   ASSERT_EQ(section.FMarkers.Count(), 1);
   EXPECT_EQ(section.FMarkers[0]->FLine, section.FElements[1]);
   EXPECT_EQ(section.FMarkers[0]->FText, "НО");
@@ -165,22 +179,65 @@ TEST_F(UndoTest, EntriesThatNoLongerFitAreRefused)
   }
   EXPECT_TRUE(history.IsEmpty()) << "the entry is gone all the same";
 
-  // An entry recorded in another section is not taken back here.
+}
+
+TEST_F(UndoTest, EachSectionTakesBackItsOwnStepsAndKeepsTheOthers)
+{
+  // The newest step of the history is the other section's; this section's older one is
+  // still taken back here, and the other's waits for its section.
   drawWall({0, 0}, {1000, 0});
   TConstruction other;
-  auto* stranger = new TWallPolyLine;
-  other.FElements.Add(stranger);
   {
     TCurrentConstructionGuard switched(&other);
-    try {
-      history.Undo();
-      FAIL() << "no error";
-    } catch (const EError& e) {
-      EXPECT_EQ(std::string(e.what()), strings::ErrUndoOtherSection);
-    }
+    auto* w = new TWallPolyLine;
+    other.FElements.Add(w);
+    w->AddNode({0, 0});
+    w->AddNode({5, 5});
+    history.Add(std::make_unique<TUndoInputElem>(0));
   }
+  ASSERT_TRUE(history.CanUndo());
+  history.Undo();
+  EXPECT_EQ(section.FElements.Count(), 0);
   EXPECT_EQ(other.FElements.Count(), 1);
-  EXPECT_EQ(section.FElements.Count(), 1);
+  EXPECT_FALSE(history.CanUndo()) << "nothing left of this section";
+  history.Undo();  // does nothing
+  EXPECT_EQ(history.Count(), 1);
+  {
+    TCurrentConstructionGuard none(nullptr);
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_NO_THROW(history.Undo()) << "no section: nothing to do, no assertion";
+    EXPECT_EQ(history.Count(), 1);
+  }
+  {
+    TCurrentConstructionGuard switched(&other);
+    EXPECT_TRUE(history.CanUndo());
+    history.Undo();
+    EXPECT_EQ(other.FElements.Count(), 0);
+  }
+  EXPECT_TRUE(history.IsEmpty());
+}
+
+TEST_F(UndoTest, TheHistoryKeepsWithinItsByteBudgetOldestFirst)
+{
+  // A section whose snapshot takes some kilobytes, and a small budget floor.
+  auto* wall = new TWallPolyLine;
+  section.FElements.Add(wall);
+  for (int i = 0; i < 500; ++i) wall->AddNode({i * 100, (i % 2) * 100});
+  history.SetBudgetFloor(0);
+  history.Add(std::make_unique<TUndoAll>());
+  const std::size_t snapshot = history.ByteSize();
+  EXPECT_GE(snapshot, 500u * 8 * 2) << "nodes and owners";
+  EXPECT_LT(snapshot, 500u * 8 * 2 + 1000) << "held at its size, without growth slack";
+  for (int i = 0; i < 20; ++i) history.Add(std::make_unique<TUndoAll>());
+  // Eight times the largest entry: eight snapshots stay.
+  EXPECT_EQ(history.Count(), 8);
+  EXPECT_LE(history.ByteSize(), 8 * snapshot);
+  // Small entries fill the rest, the 50-step bound stays.
+  history.SetBudgetFloor(TUndoList::DefaultBudgetFloor);
+  for (int i = 0; i < 60; ++i) history.Add(std::make_unique<TUndoNodePosition>(0));
+  EXPECT_EQ(history.Count(), TUndoList::MaxEntries);
+  history.Clear();
+  EXPECT_EQ(history.ByteSize(), 0u);
 }
 
 TEST_F(UndoTest, ReadingASectionEmptiesTheHistory)

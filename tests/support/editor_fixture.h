@@ -69,6 +69,9 @@ struct TShellLog {
   // The sound dialog likewise: the script sets the source up (nothing: closed at once).
   std::function<void(TSound&)> SoundDialog;
   int SoundDialogs = 0;
+  // The dialog on an existing source: changes it and answers whether it was accepted.
+  std::function<bool(TSound&)> SoundEdit;
+  int SoundEdits = 0;
   // Yes/No questions asked, and the answers given in turn (No when none is left).
   std::vector<std::string> Questions;
   std::vector<bool> Answers;
@@ -115,6 +118,11 @@ public:
   {
     ++FLog.SoundDialogs;
     if (FLog.SoundDialog) FLog.SoundDialog(Source);
+  }
+  bool EditSoundDialog(TSound& Source) override
+  {
+    ++FLog.SoundEdits;
+    return FLog.SoundEdit ? FLog.SoundEdit(Source) : false;
   }
   void ShowError(const std::string& Text) override { FLog.Errors.push_back(Text); }
   bool InputSizeValue(std::int32_t& Value) override

@@ -65,7 +65,7 @@ protected:
       CNTXExceptionHook(ERezim());
     });
     Check([this] {
-      while (undoHistory().Count() > 0) UndoStep();
+      while (undoHistory().CanUndo()) UndoStep();
       EXPECT_TRUE(record(*S) == Start) << "the steps taken back leave another section";
       EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
     });
@@ -242,9 +242,18 @@ TEST_F(ConstToolsTest, SoundToolPlacesOneSourceAsksItsTypeAndEnds)
   EXPECT_EQ(S->FElements.FSound, nullptr);
 }
 
-TEST_F(ConstToolsTest, SoundToolWithASourcePresentEndsAtOnce)
+TEST_F(ConstToolsTest, TheSourcesTypeAndRadiusAreEditedByTheToolOrADoubleClickAsOneStep)
 {
   TSectionBuilder(*S).Source({0, 0});
+  // First answer: music at 13 m, accepted; then cancelled after a change; then accepted
+  // without a change.
+  int answer = 0;
+  Log.SoundEdit = [&answer](TSound& s) {
+    ++answer;
+    s.FMusic = answer != 3;
+    s.FRange = answer == 3 ? s.FRange : 13000;
+    return answer != 2;
+  };
   Enter();
   Tool(TAction::AcInputSound);
   Check([this] {
@@ -252,8 +261,34 @@ TEST_F(ConstToolsTest, SoundToolWithASourcePresentEndsAtOnce)
     EXPECT_TRUE(onStack<TEmptyCNTX>());
     EXPECT_FALSE(Log.Checked[TAction::AcInputSound]);
     EXPECT_EQ(Log.SoundDialogs, 0);
+    EXPECT_EQ(Log.SoundEdits, 1);
     EXPECT_EQ(S->FElements.Count(), 1);
+    EXPECT_TRUE(S->FElements.FSound->FMusic);
+    EXPECT_EQ(S->FElements.FSound->FRange, 13000.0);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_TRUE(S->FParametrs.FModified);
+  });
+  Pump.Command(AcUndoExecute);
+  Check([this] {
+    EXPECT_FALSE(S->FElements.FSound->FMusic);
+    EXPECT_EQ(S->FElements.FSound->FRange, TSound::DefaultRange);
     EXPECT_EQ(Steps(), 0);
+  });
+  // A double click far from the source does nothing; on it, with no tool, the dialog.
+  Pump.MoveTo({20000, 5000}).Click().DblClick();
+  Check([this] { EXPECT_EQ(Log.SoundEdits, 1); });
+  Pump.MoveTo({0, 0}).Click().DblClick();
+  Check([this] {
+    EXPECT_EQ(Log.SoundEdits, 2);  // cancelled: the change it made is taken back
+    EXPECT_FALSE(S->FElements.FSound->FMusic);
+    EXPECT_EQ(S->FElements.FSound->FRange, TSound::DefaultRange);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+  });
+  Pump.MoveTo({0, 0}).Click().DblClick();
+  Check([this] {
+    EXPECT_EQ(Log.SoundEdits, 3);
+    EXPECT_EQ(Steps(), 0) << "accepted without a change: no step";
   });
   UndoAllAndQuit();
 }

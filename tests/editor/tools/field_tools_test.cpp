@@ -209,7 +209,7 @@ TEST_F(FieldToolsTest, DeletionShowsTheNearestMarkerInRedAndLeavesTheModificatio
     ASSERT_EQ(S->FMarkers.Count(), 2);
     EXPECT_EQ(S->FMarkers[0]->FIndex, 20);
     EXPECT_EQ(S->FMarkers[1]->FIndex, 180);
-    EXPECT_FALSE(S->FParametrs.FModified) << "deleting a marker is not a change of the drawing";
+    EXPECT_TRUE(S->FParametrs.FModified) << "markers are saved: deleting one is a change";
     EXPECT_TRUE(onStack<TDelMarkerCNTX>());
   });
   // Clicks after the last marker went do nothing; the tool waits for another.
@@ -240,12 +240,21 @@ TEST_F(FieldToolsTest, DeleteAllMarkersAsksAndNoDeletesNothing)
     EXPECT_TRUE(onStack<TCalcConstCNTX>());
     EXPECT_FALSE(Log.ListEnabled);
   });
+  Check([this] { S->FParametrs.SetModified(false); });
   Tool(TAction::AcDelAllMarker);
   Check([this] {
     EXPECT_EQ(Log.Questions.size(), 2u);
     EXPECT_EQ(S->FMarkers.Count(), 0);
     EXPECT_EQ(FieldAction, TAction::AcNone);
     EXPECT_TRUE(onStack<TEmptyCNTX>());
+    EXPECT_TRUE(S->FParametrs.FModified);
+  });
+  // One step takes all of them back, on their points.
+  Pump.Command(AcUndoExecute);
+  Check([this] {
+    ASSERT_EQ(S->FMarkers.Count(), 2);
+    EXPECT_EQ(S->FMarkers[0]->FLine, Seats);
+    EXPECT_EQ(S->FMarkers[1]->FIndex, 150);
   });
   QuitAndRun();
 }

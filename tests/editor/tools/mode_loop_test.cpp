@@ -2,7 +2,10 @@
 // sections, leaving.
 #include "support/editor_fixture.h"
 
+#include "core/errors.h"
 #include "editor/tools/actions.h"
+#include "editor/tools/edit_step.h"
+#include "editor/tools/main_cntx.h"
 #include "editor/tools/modes.h"
 #include "editor/tools/pointing.h"
 #include "graphic/section_generator.h"
@@ -160,20 +163,152 @@ TEST_F(EditorTest, ModesKeepTheirStateAcrossSwitches)
   EXPECT_EQ(EditConstAction, TAction::AcDelElem);
 }
 
-TEST_F(EditorTest, UndoOfAStepOfAnotherSectionIsReportedAndTheEditorGoesOn)
+TEST_F(EditorTest, UndoInAnotherSectionDoesNothingAndTheStepWaitsForItsSection)
 {
   TConstruction& first = AddSection("Первый");
   TSectionBuilder(first).Wall({{0, 0}, {1000, 0}});
   undoHistory().Add(std::make_unique<TUndoInputElem>(0));
   AddSection("Второй");
   CurrentConstruction = &first;
+  Check([] { EXPECT_TRUE(CanUndoNow()); });
   Pump.Command([] { SectionSelectCommand(1); });
+  Check([] { EXPECT_FALSE(CanUndoNow()) << "the command is disabled: nothing of this section"; });
   Pump.Command(AcUndoExecute);
-  Check([&] { EXPECT_TRUE(onStack<TEditEmptyCNTX>()); });
+  Check([&] {
+    EXPECT_TRUE(onStack<TEditEmptyCNTX>());
+    EXPECT_EQ(first.FElements.Count(), 1);
+    EXPECT_EQ(undoHistory().Count(), 1) << "the step is kept";
+  });
+  Pump.Command([] { SectionSelectCommand(0); });
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    EXPECT_EQ(first.FElements.Count(), 0);
+    EXPECT_TRUE(undoHistory().IsEmpty());
+  });
+  Quit();
+  RunEditor();
+  EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+}
+
+TEST_F(EditorTest, DeletingASectionAsksAndIsTakenBackWithItsOwnSteps)
+{
+  AddSection("А");
+  TConstruction& b = AddSection("Б");
+  TSectionBuilder(b).Wall({{0, 0}, {1000, 0}});
+  undoHistory().Add(std::make_unique<TUndoInputElem>(0));
+  AddSection("В");
+  CurrentConstruction = &b;
+  Log.Answers = {false, true};
+  Pump.Command([] { SectionDeleteCommand(1); });  // No: nothing happens
+  Check([&] {
+    ASSERT_EQ(Log.Questions.size(), 1u);
+    EXPECT_EQ(Log.Questions[0], "Удалить разрез «Б»?");
+    EXPECT_EQ(Sections.Count(), 3);
+  });
+  Pump.Command([] { SectionDeleteCommand(1); });  // Yes
+  Check([&] {
+    EXPECT_THAT(Log.ListItems, ElementsAre("А", "В"));
+    EXPECT_EQ(CurrentConstruction, Sections[1]);
+    EXPECT_TRUE(CanUndoNow()) << "the deletion can be taken back in any section";
+  });
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    EXPECT_THAT(Log.ListItems, ElementsAre("А", "Б", "В"));
+    EXPECT_EQ(CurrentConstruction, &b) << "the same section, back at its place";
+    EXPECT_EQ(Log.Selected, 1);
+  });
+  // The section's own step came back with it.
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    EXPECT_EQ(b.FElements.Count(), 0);
+    EXPECT_TRUE(undoHistory().IsEmpty());
+  });
+  Quit();
+  RunEditor();
+  EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+}
+
+TEST_F(EditorTest, AnotherUnitKeepsTheRealSizeAsOneStepOrIsRefusedWhole)
+{
+  // A hall of 30 x 12 m drawn in metres, with a dimension and a source of 13 m.
+  TConstruction& s = AddSection("Зал");
+  TSectionBuilder b(s);
+  TWallPolyLine* wall = b.Wall({{0, 0}, {30000, 0}, {30000, 12000}});
+  b.Source({1000, 1500}, 13000);
+  auto* size = new TLinearSize;
+  size->FNode = wall->FNodes[0];
+  size->FNode2 = wall->FNodes[1];
+  size->FOffset = {0, -2500};
+  s.FSizes.Add(size);
+  s.FParametrs.SetRegionSize(40000, 20000);
+  const TRect region = s.FParametrs.FRegion;
+  TBinaryWriter before;
+  s.WriteBody(before);
+  Log.RegionDialog = [] {
+    // The dialog shows the region in the new unit: 40 x 20 m are 4000 x 2000 cm.
+    ApplyRegionSize(luCentimetre, 4000000, 2000000);
+    return true;
+  };
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Pump.Command(AcRegionSizeExecute);
+  Check([&] {
+    EXPECT_EQ(s.FParametrs.FUnit, luCentimetre);
+    EXPECT_EQ(wall->FNodes[2]->FPoint, (TPoint{3000000, 1200000})) << "30 x 12 m stay 30 x 12 m";
+    EXPECT_EQ(size->FOffset, (TPoint{0, -250000}));
+    EXPECT_EQ(size->GetValue(), 3000000);
+    EXPECT_EQ(s.FElements.FSound->FRange, 1300000.0);
+    EXPECT_EQ(s.FParametrs.FRegion.Left, region.Left * 100);
+    EXPECT_EQ(s.FParametrs.FRegionWidth, 4000000);
+    EXPECT_EQ(undoHistory().Count(), 1);
+  });
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    s.FParametrs.FScale = 0;  // the view's, as before the editor showed the section
+    TBinaryWriter after;
+    s.WriteBody(after);
+    EXPECT_EQ(after.Data(), before.Data()) << "one step takes it all back";
+    EXPECT_EQ(s.FElements.FSound->FRange, 13000.0);
+  });
+  // In millimetres a node 3000 km away leaves 32 bits: refused, nothing changed. (The step
+  // taken back made the section's objects anew.)
+  auto far = [&s] { return static_cast<TPolygon*>(s.FElements[0])->FNodes[2]; };
+  Check([&] {
+    far()->FPoint = {3000000, 12000};
+    Log.RegionDialog = [] {
+      EXPECT_THROW(ApplyRegionSize(luMillimetre, 40000000, 20000000), EError);
+      return false;
+    };
+  });
+  Pump.Command(AcRegionSizeExecute);
+  Check([&] {
+    EXPECT_EQ(s.FParametrs.FUnit, luMetre);
+    EXPECT_EQ(far()->FPoint, (TPoint{3000000, 12000}));
+    EXPECT_EQ(s.FParametrs.FRegionWidth, 40000);
+    EXPECT_TRUE(undoHistory().IsEmpty());
+  });
+  Quit();
+  RunEditor();
+}
+
+TEST_F(EditorTest, CalculationOutOfRangeNamesTheElementAndTheEditorStays)
+{
+  // The source's mirror image in the far wall lies beyond the 32-bit range.
+  TConstruction& s = AddSection("Далекий");
+  TSectionBuilder b(s);
+  b.Wall({{2000000000, -1000}, {2000000000, 100000}});
+  b.Source({-2000000000, 0});
+  b.Spectators({-2000000000, 1000}, {-1999990000, 1000});
+  Pump.Command([] { AcRezimExecute(TAction::AcCalc); });
+  Check([] {
+    EXPECT_EQ(RezimAction, TAction::AcNone);
+    EXPECT_TRUE(onStack<TEditEmptyCNTX>());
+  });
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Check([] { EXPECT_TRUE(onStack<TEditConstCNTX>()) << "the editor goes on"; });
   Quit();
   RunEditor();
   ASSERT_EQ(Log.Errors.size(), 1u);
-  EXPECT_EQ(first.FElements.Count(), 1);
+  EXPECT_NE(Log.Errors[0].find("элемента № 1 (стена) разреза «Далекий»"), std::string::npos) << Log.Errors[0];
 }
 
 TEST_F(EditorTest, RegionSizeDialogAcceptedAutoScales)
@@ -245,6 +380,7 @@ TEST_F(EditorTest, SectionListAddRenameSelectDelete)
   Check([] { SectionRenameCommand(2, "В"); });
   Pump.Command([] { SectionSelectCommand(1); });
   Check([&] { EXPECT_EQ(CurrentConstruction, Sections[1]); });
+  Log.Answers = {true, true};
   Pump.Command([] { SectionDeleteCommand(1); });
   Check([&] {
     EXPECT_THAT(Log.ListItems, ElementsAre("А", "В"));
@@ -263,7 +399,10 @@ TEST_F(EditorTest, SectionListAddRenameSelectDelete)
 
 TEST_F(EditorTest, DeletingTheLastSectionKeepsTheEditorOpenAndAddWorks)
 {
-  AddSection("Единственный");
+  TConstruction& only = AddSection("Единственный");
+  TSectionBuilder(only).Wall({{0, 0}, {1000, 0}});
+  undoHistory().Add(std::make_unique<TUndoInputElem>(0));
+  Log.Answers = {true};
   Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
   Pump.Command([] { AcEditConstExecute(TAction::AcInputPolyline); });
   Pump.Command([] { SectionDeleteCommand(0); });
@@ -281,11 +420,23 @@ TEST_F(EditorTest, DeletingTheLastSectionKeepsTheEditorOpenAndAddWorks)
   Pump.Paint().MoveTo({100, 100}).Click();
   Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
   Check([] { EXPECT_TRUE(onStack<TEditEmptyCNTX>()); });
+  // With no section, "Откат" puts the deleted one back (no assertion), then its own step.
+  Check([] { EXPECT_TRUE(CanUndoNow()); });
   Pump.Command(AcUndoExecute);
-  Pump.Command([] { SectionAddCommand("Новый"); });
   Check([&] {
     ASSERT_EQ(Sections.Count(), 1);
-    EXPECT_EQ(CurrentConstruction, Sections[0]);
+    EXPECT_EQ(CurrentConstruction, &only);
+    EXPECT_THAT(Log.ListItems, ElementsAre("Единственный"));
+  });
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    EXPECT_EQ(only.FElements.Count(), 0);
+    EXPECT_FALSE(CanUndoNow());
+  });
+  Pump.Command([] { SectionAddCommand("Новый"); });
+  Check([&] {
+    ASSERT_EQ(Sections.Count(), 2);
+    EXPECT_EQ(CurrentConstruction, Sections[1]);
     EXPECT_TRUE(Log.BarEnabled[TToolBar::EditConstBar]);
     EXPECT_GT(fakeShell().Surface.BoxW, 0);
   });

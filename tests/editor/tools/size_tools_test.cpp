@@ -68,7 +68,7 @@ protected:
       CNTXExceptionHook(ERezim());
     });
     Check([this] {
-      while (undoHistory().Count() > Depth) UndoStep();
+      while (undoHistory().Count() > Depth && undoHistory().CanUndo()) UndoStep();
       EXPECT_TRUE(record(*S) == Start) << "the steps taken back leave another section";
     });
     Quit();
