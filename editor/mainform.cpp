@@ -75,7 +75,7 @@ const std::vector<std::pair<TToolBar, std::vector<TAction>>>& barLayout()
   static const std::vector<std::pair<TToolBar, std::vector<TAction>>> layout = {
       {TToolBar::RezimBar, {TAction::AcSave}},
       {TToolBar::EditComplexBar,
-       {TAction::AcUndo, TAction::AcRegionSize, TAction::AcNone, TAction::AcEditConst, TAction::AcEditSize,
+       {TAction::AcUndo, TAction::AcRedo, TAction::AcRegionSize, TAction::AcNone, TAction::AcEditConst, TAction::AcEditSize,
         TAction::AcCalc}},
       {TToolBar::EditConstBar,
        {TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
@@ -202,6 +202,7 @@ void TMainForm::CreateActions()
   for (TAction a : {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker})
     on(a, [a] { AcFieldExecute(a); });
   on(TAction::AcUndo, AcUndoExecute);
+  on(TAction::AcRedo, AcRedoExecute);
   on(TAction::AcRegionSize, AcRegionSizeExecute);
   on(TAction::AcQuit, AcQuitExecute);
   on(TAction::AcSave, [this] {
@@ -225,10 +226,12 @@ void TMainForm::CreateActions()
   connect(hotHelp, &QAction::toggled, this, [this] { LayoutPanels(); });
 
   Action(TAction::AcUndo)->setShortcut(QKeySequence::Undo);
+  Action(TAction::AcRedo)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  Action(TAction::AcRedo)->setEnabled(false);
   Action(TAction::AcSave)->setShortcut(QKeySequence::Save);
   Action(TAction::AcHelpContent)->setShortcut(Qt::Key_F1);
   Action(TAction::AcSave)->setEnabled(false);
-  for (TAction a : {TAction::AcUndo, TAction::AcSave, TAction::AcHelpContent})
+  for (TAction a : {TAction::AcUndo, TAction::AcRedo, TAction::AcSave, TAction::AcHelpContent})
     Action(a)->setShortcutContext(Qt::WindowShortcut);
   for (QAction* a : FActions) addAction(a);
 }
@@ -239,6 +242,10 @@ void TMainForm::CreateMenus()
   file->addAction(Action(TAction::AcSave));
   QAction* exit = file->addAction(u8(edstr::MenuExit));
   connect(exit, &QAction::triggered, this, [this] { close(); });
+
+  QMenu* edit = menuBar()->addMenu(u8(edstr::MenuEdit));
+  edit->addAction(Action(TAction::AcUndo));
+  edit->addAction(Action(TAction::AcRedo));
 
   QMenu* view = menuBar()->addMenu(u8(edstr::MenuView));
   view->addAction(Action(TAction::AcRegionSize));
@@ -360,8 +367,9 @@ QWidget* TMainForm::CreateConstPanel()
 
 void TMainForm::CreateStatusLine()
 {
-  const int widths[] = {PromptPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth};
-  const char* names[] = {"PromptPanel", "XPanel", "YPanel", "DXPanel", "DYPanel"};
+  const int widths[] = {PromptPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth,
+                        3 * StatusPanelWidth};
+  const char* names[] = {"PromptPanel", "XPanel", "YPanel", "DXPanel", "DYPanel", "SnapPanel"};
   for (std::size_t i = 0; i < FPanels.size(); ++i) {
     auto* l = new QLabel(statusBar());
     l->setObjectName(names[i]);
@@ -432,9 +440,9 @@ void TMainForm::EnableToolBar(TToolBar B, bool Enabled)
     return;
   }
   // "Откат" stays reachable with no section left: it puts a deleted section back. Its own
-  // state follows what there is to take back (AcSaveUpdate).
+  // state, and that of "Повтор", follows what there is to take back or redo (AcSaveUpdate).
   for (QAction* a : Bar(B)->actions())
-    if (a != Action(TAction::AcUndo)) a->setEnabled(Enabled);
+    if (a != Action(TAction::AcUndo) && a != Action(TAction::AcRedo)) a->setEnabled(Enabled);
 }
 
 void TMainForm::ReleaseButtons(TToolBar B)
@@ -547,6 +555,7 @@ void TMainForm::AcSaveUpdate()
   Action(TAction::AcSave)->setEnabled(
       ProjectChanged || (c != nullptr && (c->FParametrs.FModified || c->FParametrs.FSizesModified)));
   Action(TAction::AcUndo)->setEnabled(CanUndoNow());
+  Action(TAction::AcRedo)->setEnabled(CanRedoNow());
 }
 
 // ---- commands of the window ----

@@ -23,6 +23,7 @@ inline constexpr const char* SectionPrompt = "Введите название с
 // Menus.
 inline constexpr const char* MenuFile = uistr::MenuFile;
 inline constexpr const char* MenuExit = uistr::MenuExit;
+inline constexpr const char* MenuEdit = "Правка";
 inline constexpr const char* MenuView = "Вид";
 inline constexpr const char* MenuSizes = "Размеры";
 inline constexpr const char* MenuHelp = uistr::MenuHelp;

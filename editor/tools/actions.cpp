@@ -36,6 +36,7 @@ const std::array<TActionInfo, ActionCount> ActionTable = {{
     {TAction::AcAdd, "AcAdd", "Добавить", "", -1},
     {TAction::AcDel, "AcDel", "Удалить", "", -1},
     {TAction::AcChange, "AcChange", "Изменить", "", -1},
+    {TAction::AcRedo, "AcRedo", "Повтор", "Повторить отмененное действие", 48},
 }};
 
 const TActionInfo& actionInfo(TAction A)

@@ -105,6 +105,8 @@ void TMainCNTX::Run(const TEditorFactory& Factory)
           } catch (const ERezim&) {
           } catch (const EUndo&) {
             UndoStep();
+          } catch (const ERedo&) {
+            RedoStep();
           } catch (const ESetRegionSize&) {
             shell().ShowRegionSizeDialog();
           } catch (const EQuit&) {
@@ -147,6 +149,8 @@ void TEditComplexCNTX::Execute()
           } catch (const ERezim&) {
           } catch (const EUndo&) {
             UndoStep();
+          } catch (const ERedo&) {
+            RedoStep();
           }
         }
       },
@@ -215,6 +219,13 @@ void AcUndoExecute()
   CNTXExceptionHook(EUndo());
 }
 
+void AcRedoExecute()
+{
+  // Nothing to redo, or a line half entered: the running tool goes on undisturbed.
+  if (!CanRedoNow()) return;
+  CNTXExceptionHook(ERedo());
+}
+
 void AcRegionSizeExecute()
 {
   CNTXExceptionHook(ESetRegionSize());
@@ -261,6 +272,22 @@ void UndoStep()
   if (CurrentConstruction != section ||
       (CurrentConstruction != nullptr && CurrentConstruction->FParametrs.FUnit != unit))
     ShowCurrentSection();
+  invalidateView();
+}
+
+void RedoStep()
+{
+  if (!undoHistory().CanRedo()) return;
+  ProjectChanged = true;
+  const TConstruction* section = CurrentConstruction;
+  const std::uint8_t unit = section != nullptr ? section->FParametrs.FUnit : 0;
+  try {
+    undoHistory().Redo();
+    if (CurrentConstruction != nullptr) CurrentConstruction->FParametrs.SetModified(true);
+  } catch (const EError& e) {
+    shell().ShowError(std::string(strings::ErrUndoFailed) + e.what());
+  }
+  if (CurrentConstruction != nullptr && CurrentConstruction->FParametrs.FUnit != unit) ShowCurrentSection();
   invalidateView();
 }
 
