@@ -368,8 +368,8 @@ QWidget* TMainForm::CreateConstPanel()
 void TMainForm::CreateStatusLine()
 {
   const int widths[] = {PromptPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth,
-                        3 * StatusPanelWidth};
-  const char* names[] = {"PromptPanel", "XPanel", "YPanel", "DXPanel", "DYPanel", "SnapPanel"};
+                        3 * StatusPanelWidth, 2 * StatusPanelWidth};
+  const char* names[] = {"PromptPanel", "XPanel", "YPanel", "DXPanel", "DYPanel", "SnapPanel", "LengthPanel"};
   for (std::size_t i = 0; i < FPanels.size(); ++i) {
     auto* l = new QLabel(statusBar());
     l->setObjectName(names[i]);
@@ -412,6 +412,8 @@ void TMainForm::ConstPaintMouseMove(int Column, int Row)
 {
   runGuarded([=] {
     if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+    // Shift held locks the rubber band's angle.
+    EventShift = (QApplication::keyboardModifiers() & Qt::ShiftModifier) ? ssShift : 0;
     deliverPointMove({ConstView->PixelToX(Column), ConstView->PixelToY(Row)});
   });
 }

@@ -109,7 +109,7 @@ private:
   TRoom* FRoom = nullptr;
   std::array<QAction*, ActionCount> FActions{};
   std::array<QToolBar*, 5> FBars{};
-  std::array<QLabel*, 6> FPanels{};
+  std::array<QLabel*, 7> FPanels{};
   QActionGroup* FRezimGroup = nullptr;
   QActionGroup* FConstGroup = nullptr;
   QActionGroup* FSizeGroup = nullptr;

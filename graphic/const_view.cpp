@@ -424,4 +424,18 @@ std::string TConstView::DYText(TPoint p1, TPoint p2) const
   return "DY=" + lengthText(distance(p1.Y, p2.Y), FDecimalSeparator);
 }
 
+std::string TConstView::LengthAngleText(TPoint p1, TPoint p2) const
+{
+  const double dx = double(p1.X) - p2.X, dy = double(p1.Y) - p2.Y;
+  const std::int32_t length = roundToInt(std::hypot(dx, dy));
+  double degrees = length == 0 ? 0.0 : std::atan2(dy, dx) * 180 / 3.14159265358979323846;
+  if (degrees < 0) degrees += 360;
+  // Tenths, halves to the even tenth; 359.96 shows as 0.
+  std::int64_t tenths = roundToInt(degrees * 10);
+  if (tenths >= 3600) tenths -= 3600;
+  std::string angle = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) angle += FDecimalSeparator + std::to_string(tenths % 10);
+  return "L=" + lengthText(length, FDecimalSeparator) + " A=" + angle + "\u00B0";
+}
+
 } // namespace sonvela

@@ -155,6 +155,9 @@ public:
   std::string YText(std::int32_t y) const;
   std::string DXText(TPoint p1, TPoint p2) const;
   std::string DYText(TPoint p1, TPoint p2) const;
+  // "L=… A=…°": the length from p2 to p1 and its direction, counter-clockwise from the X
+  // axis in whole degrees and tenths (0 to 360).
+  std::string LengthAngleText(TPoint p1, TPoint p2) const;
 
 private:
   TViewSurface& FSurface;

@@ -57,8 +57,17 @@ const TActionInfo& actionInfo(TAction A);
 enum class TToolBar : std::uint8_t { RezimBar, EditComplexBar, EditConstBar, EditSizeBar, EditFieldBar };
 
 // The status-line panels.
-// SnapPanel: the snap the pointer took and whether the grid and object snaps are on.
-enum class TPanel : std::uint8_t { PromptPanel = 0, XPanel = 1, YPanel = 2, DXPanel = 3, DYPanel = 4, SnapPanel = 5 };
+// SnapPanel: the snap the pointer took and whether the grid and object snaps are on;
+// LengthPanel: the rubber band's length and angle.
+enum class TPanel : std::uint8_t {
+  PromptPanel = 0,
+  XPanel = 1,
+  YPanel = 2,
+  DXPanel = 3,
+  DYPanel = 4,
+  SnapPanel = 5,
+  LengthPanel = 6
+};
 
 // The choice variables: what the user has chosen, read by the loops that run the choice.
 extern TAction RezimAction;

@@ -343,6 +343,8 @@ void THilightTwoLinesCNTX::Draw()
 
 void THilightTwoLinesCNTX::Locate()
 {
+  // Shift held: the band from the previous point turns in steps of 15 degrees, its length kept.
+  if (FShowFirst && (EventShift & ssShift) != 0) EventPoint = LockAngle(FAnchor1, EventPoint);
   FPoint = EventPoint;
   if (FShowFirst && EditorShell != nullptr && ConstView != nullptr && CurrentConstruction != nullptr)
     ShowDelta(FPoint, FAnchor1);

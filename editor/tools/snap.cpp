@@ -93,6 +93,22 @@ TSnap FindSnap(const TConstruction& Section, TPoint P, const TSnapSettings& Sett
   return {TSnapKind::None, P};
 }
 
+TPoint LockAngle(TPoint Anchor, TPoint P)
+{
+  const double dx = double(P.X) - Anchor.X, dy = double(P.Y) - Anchor.Y;
+  const double length = std::hypot(dx, dy);
+  if (length == 0) return P;
+  constexpr double Step = 3.14159265358979323846 / 12;
+  const long k = std::lround(std::atan2(dy, dx) / Step);  // -12 .. 12
+  double c = std::cos(k * Step), s = std::sin(k * Step);
+  // The axes exactly, free of the sine's last bit.
+  if (k % 6 == 0) {
+    c = k == 0 ? 1.0 : (k == 12 || k == -12) ? -1.0 : 0.0;
+    s = k == 6 ? 1.0 : k == -6 ? -1.0 : 0.0;
+  }
+  return {roundToInt(Anchor.X + length * c), roundToInt(Anchor.Y + length * s)};
+}
+
 std::string SnapName(TSnapKind Kind)
 {
   switch (Kind) {

@@ -35,6 +35,10 @@ struct TSnapSettings {
 // lines of the section's elements.
 TSnap FindSnap(const TConstruction& Section, TPoint P, const TSnapSettings& Settings);
 
+// P turned about Anchor to the nearest multiple of 15 degrees, at its distance from Anchor
+// (coordinates rounded half to even).
+TPoint LockAngle(TPoint Anchor, TPoint P);
+
 // The snap's name for the status line; empty for none.
 std::string SnapName(TSnapKind Kind);
 

@@ -223,6 +223,31 @@ TEST_F(ConstToolsTest, ObjectSnapsTakeNodeMiddleNearestBeforeTheGrid)
   UndoAllAndQuit();
 }
 
+// Shift held turns the rubber band to a multiple of 15 degrees, its length kept; the status
+// line shows the band's length and angle as it runs.
+TEST_F(ConstToolsTest, ShiftLocksTheBandsAngleAndTheStatusLineShowsLengthAndAngle)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.ClickAt({0, 0});
+  Pump.MoveTo({1000, 300});
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.05 A=16.7\u00B0"); });
+  Check([] { EventShift = ssShift; });
+  Pump.MoveTo({1000, 300});
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.05 A=15\u00B0"); });
+  Pump.Click();
+  Pump.MoveTo({1008 - 175, 270 + 2000});  // 95 degrees from the last point: straight up
+  Pump.Click();
+  Check([] { EventShift = 0; });
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{1008, 270}, TPoint{1008, 270 + 2008}));
+    EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "") << "no band, no length";
+  });
+  UndoAllAndQuit();
+}
+
 // Whatever ends a line before its last point, nothing of it stays: no node, no element, no entry.
 struct TAbandonCase {
   const char* Name;
