@@ -3,6 +3,7 @@
 
 
 #include "core/numeric.h"
+#include "core/room.h"
 #include "editor/icons.h"
 #include "editor/region_form.h"
 #include "editor/sound_form.h"
@@ -182,7 +183,8 @@ void TMainForm::CreateActions()
     return g;
   };
   FRezimGroup = group({TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc});
-  FConstGroup = group({TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputSpectatorLine,
+  // The floor tool keeps its own picture but is held down while it runs, like every tool.
+  FConstGroup = group({TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
                        TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode});
   FSizeGroup = group({TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize});
   FFieldGroup = group({TAction::AcInputMarker, TAction::AcDelMarker});
@@ -208,6 +210,8 @@ void TMainForm::CreateActions()
   on(TAction::AcSave, [this] {
     QueueBetweenModes([this] {
       guarded(this, [this] { FSave(); });
+      // A first save gives the project its file: the caption names it.
+      UpdateCaption();
       AcSaveUpdate();
     });
   });
@@ -357,6 +361,13 @@ QWidget* TMainForm::CreateConstPanel()
   connect(FConstrListBox, &QListWidget::currentRowChanged, this, [](int row) {
     if (row >= 0) runGuarded([row] { SectionSelectCommand(row); });
   });
+  // A click on the row already selected chooses it too (after "Добавить" with a name another
+  // section has, the list selects the first section of that name, not the new current one).
+  connect(FConstrListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const int row = FConstrListBox->row(item);
+    if (row < 0 || EditorSections == nullptr || row >= EditorSections->Count()) return;
+    if ((*EditorSections)[row] != CurrentConstruction) runGuarded([row] { SectionSelectCommand(row); });
+  });
 
   FConstScroll = new TSectionView(FConstPanel);
   FConstScroll->setObjectName("ConstScroll");
@@ -492,7 +503,11 @@ void TMainForm::RefreshSectionList()
   for (TToolBar b : {TToolBar::EditComplexBar, TToolBar::EditSizeBar, TToolBar::EditConstBar})
     EnableToolBar(b, any);
   if (any)
-    for (int i = 0; i < EditorSections->Count(); ++i) FConstrListBox->addItem(u8((*EditorSections)[i]->FName));
+    for (int i = 0; i < EditorSections->Count(); ++i) {
+      // A name longer than the list is wide shows whole in the item's tool tip.
+      FConstrListBox->addItem(u8((*EditorSections)[i]->FName));
+      FConstrListBox->item(i)->setToolTip(u8((*EditorSections)[i]->FName));
+    }
   FConstrListBox->setCurrentRow(-1);
 }
 
@@ -646,6 +661,21 @@ void TMainForm::closeEvent(QCloseEvent* Event)
   // Leaving is the editor's quit command; the root context takes the window down.
   Event->ignore();
   runGuarded(AcQuitExecute);
+}
+
+void TMainForm::UpdateCaption()
+{
+  if (FRoom == nullptr) return;
+  setWindowTitle(u8(uistr::AppCaption) + u8(edstr::CaptionMiddle) +
+                 QFileInfo(QString::fromStdString(FRoom->FFileName)).fileName());
+}
+
+bool TMainForm::event(QEvent* Event)
+{
+  // The hint of a hovered button or menu item is its tool tip; shown in the status line it
+  // would hide the panels, the coordinates among them.
+  if (Event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(Event);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* Event)

@@ -90,6 +90,7 @@ public:
   void AcBaseClick();
 
 protected:
+  bool event(QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -101,6 +102,8 @@ private:
   QWidget* CreateConstPanel();
   void CreateStatusLine();
   void ConnectView();
+  // Program, " - Графический редактор - " and the project's file name.
+  void UpdateCaption();
   void FormKeyDown(QKeyEvent* Event);
   // The pointer at pixel (column, row) of the paint box, in model units.
   void ConstPaintMouseMove(int Column, int Row);

@@ -110,7 +110,8 @@ void TLineInputCNTX::Execute()
     TPoint last;
     if (n == 0) {
       SetPrompt(strings::PromptFirstPoint);
-      band.emplace(this, TPoint{0, 0});
+      // The mark starts where the pointer was last seen, not at the model's origin.
+      band.emplace(this, EventPoint);
     } else {
       last = FLine->NodePoint(n - 1);
       SetPrompt(strings::PromptSecondPoint);
@@ -175,11 +176,12 @@ void TInputSoundCNTX::Execute()
     EditSoundSettings(*existing);
     return;
   }
-  THilight<THilightPointCNTX> h(this, TPoint{0, 0});
+  THilight<THilightPointCNTX> h(this, EventPoint);
   SetPrompt(strings::PromptSoundPosition);
   TConstruction& c = section();
   while (c.FElements.FSound == nullptr) {
-    if (WaitPoint(this) == TCNTXEvent::Finish) continue;
+    // The right button or Esc ends the tool without a source, as it ends every pick.
+    if (WaitPoint(this) == TCNTXEvent::Finish) break;
     auto owned = std::make_unique<TSound>();
     TSound* source = owned.get();
     source->CreateNode(h->FPoint);

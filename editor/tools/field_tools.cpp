@@ -118,7 +118,9 @@ void THilightNearestMarkerCNTX::Erase()
 
 void TInputMarkerCNTX::Execute()
 {
-  THilight<THilightNodeOnSpectatorLineCNTX> h(this, TPoint{0, 0});
+  // The pointer starts where it was last seen, on the seat point nearest to it.
+  THilight<THilightNodeOnSpectatorLineCNTX> h(this, EventPoint);
+  h->Follow();
   SetPrompt(strings::PromptInputMarker);
   shell().ShowHotHelp(strings::HotHelpInputMarker);
   while (WaitPoint(this) != TCNTXEvent::Finish) {

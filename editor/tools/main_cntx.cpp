@@ -403,6 +403,10 @@ void SectionRenameCommand(int Index, const std::string& Name)
   if ((*EditorSections)[Index]->FName != Name) ProjectChanged = true;
   (*EditorSections)[Index]->FName = Name;
   shell().RefreshSectionList();
+  // The current section stays shown selected: a list without a selected row would make its
+  // first row current as soon as it gets the focus.
+  for (int i = 0; i < EditorSections->Count(); ++i)
+    if ((*EditorSections)[i] == CurrentConstruction) shell().SelectSection(i);
 }
 
 void ApplyQueuedCommands()

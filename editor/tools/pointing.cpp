@@ -23,6 +23,46 @@ bool canHighlight()
 
 } // namespace
 
+namespace {
+
+// Where the grid projector, the first to see each move, found the pointer; and the prompt a
+// refused click replaced, shown again when the pointer comes back.
+bool gOffRegion = false;
+bool gPromptReplaced = false;
+std::string gReplacedPrompt;
+
+bool inRegion(TPoint P, const TRect& R)
+{
+  return R.Left <= P.X && P.X <= R.Right && R.Top <= P.Y && P.Y <= R.Bottom;
+}
+
+// A click beyond the region: the prompt panel says why.
+void refuseOffRegion()
+{
+  if (EditorShell == nullptr) return;
+  if (!gPromptReplaced) {
+    gReplacedPrompt = EditorShell->PanelText(TPanel::PromptPanel);
+    gPromptReplaced = true;
+  }
+  SetPrompt(strings::PromptOffRegion);
+}
+
+// Back in the region: the prompt the refusal replaced, unless a tool has set another since.
+void restorePrompt()
+{
+  if (!gPromptReplaced) return;
+  gPromptReplaced = false;
+  if (EditorShell != nullptr && EditorShell->PanelText(TPanel::PromptPanel) == strings::PromptOffRegion)
+    SetPrompt(gReplacedPrompt);
+}
+
+} // namespace
+
+bool PointerOffRegion()
+{
+  return gOffRegion;
+}
+
 double PickRadius()
 {
   return ConstView != nullptr ? ConstView->PickRadius() : 0.0;
@@ -65,6 +105,8 @@ TNetProectorCNTX::~TNetProectorCNTX()
 
 void TNetProectorCNTX::PointMove()
 {
+  gOffRegion = CurrentConstruction != nullptr && !inRegion(EventPoint, CurrentConstruction->FParametrs.FRegion);
+  if (!gOffRegion) restorePrompt();
   TSnap snap{TSnapKind::None, EventPoint};
   if (ConstView != nullptr && CurrentConstruction != nullptr) {
     TSnapSettings settings;
@@ -136,7 +178,20 @@ void TDrawConstCNTX::Paint()
   if (ConstView == nullptr || CurrentConstruction == nullptr) return;
   ConstView->PaintUnderlay();
   TConstruction& c = *CurrentConstruction;
-  c.FElements.DrawAll(*ConstView);
+  if (RezimAction == TAction::AcCalc) {
+    // A computed seat line shows as its coloured results: its own thin line under the thick
+    // one would peek out beside it. The order is DrawAll's: plane elements, then points.
+    auto shown = [](const TElement* e) {
+      const auto* line = dynamic_cast<const TSpectatorLine*>(e);
+      return line == nullptr || !line->FCalculated;
+    };
+    for (TElement* e : c.FElements.Items())
+      if (dynamic_cast<TPlaneElement*>(e) != nullptr && shown(e)) e->Draw(*ConstView);
+    for (TElement* e : c.FElements.Items())
+      if (dynamic_cast<TPointElement*>(e) != nullptr) e->Draw(*ConstView);
+  } else {
+    c.FElements.DrawAll(*ConstView);
+  }
   c.FSizes.DrawAll(*ConstView);
   if (RezimAction == TAction::AcCalc) {
     c.PaintFields(*ConstView);
@@ -156,6 +211,10 @@ TInputPointCNTX::TInputPointCNTX()
 
 void TInputPointCNTX::Input()
 {
+  if (CurrentEvent == TCNTXEvent::Click && PointerOffRegion()) {
+    refuseOffRegion();
+    return;
+  }
   FDone = true;
   FEvent = CurrentEvent;
 }
@@ -199,22 +258,48 @@ void THilightPointCNTX::Update()
   Draw();
 }
 
+void THilightPointCNTX::ShowIn()
+{
+  FHidden = PointerOffRegion();
+  if (!FHidden) Draw();
+}
+
+void THilightPointCNTX::Remove()
+{
+  if (!FHidden) Erase();
+}
+
+void THilightPointCNTX::Follow()
+{
+  if (PointerOffRegion()) {
+    if (!FHidden) Erase();
+    FHidden = true;
+    return;
+  }
+  if (FHidden) {
+    // What it held is drawn again first, so that the update erases it in pairs.
+    FHidden = false;
+    Draw();
+  }
+  Update();
+}
+
 void THilightPointCNTX::PointMove()
 {
-  Update();
+  Follow();
   PassDown();
 }
 
 void THilightPointCNTX::Paint()
 {
   PassDown();
-  Draw();
+  if (!FHidden) Draw();
 }
 
 void eraseHighlight(THilightPointCNTX& H) noexcept
 {
   try {
-    H.Erase();
+    H.Remove();
   } catch (...) {
     // The picture may keep a trace until the next repaint; the stack must not keep the
     // highlight. Ask for that repaint.

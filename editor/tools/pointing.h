@@ -68,6 +68,10 @@ private:
 // or a marker: a few screen pixels at the present scale.
 double PickRadius();
 
+// The pointer (as the window reports it, before any snapping) lies beyond the current
+// section's drawing region, on the desk around it. Points are taken only within the region.
+bool PointerOffRegion();
+
 // Waits directly above Context for a click or a right-button release and returns which one
 // came. Event exceptions raised meanwhile pass through.
 TCNTXEvent WaitPoint(TCNTX* Context);
@@ -75,6 +79,8 @@ TCNTXEvent WaitPoint(TCNTX* Context);
 // Base of the highlights: a red mark at the pointer. Highlights draw in NOT-XOR, so a second
 // drawing erases the first. They are placed and removed through THilight, which draws a
 // highlight when it is placed and erases it when it goes, whatever way the scope ends.
+// While the pointer is beyond the drawing region a highlight is hidden: erased once, then
+// neither drawn nor erased until the pointer comes back.
 class THilightPointCNTX : public TCNTX {
 public:
   THilightPointCNTX() : THilightPointCNTX(TPoint{}) {}
@@ -85,11 +91,21 @@ public:
   virtual void Locate();
   virtual void Update();
 
+  // Shown unless the pointer is off the region; ShowIn draws it then, Remove erases it if shown.
+  void ShowIn();
+  void Remove();
+  // Follows the pointer of the last move: hides, shows again or updates.
+  void Follow();
+  bool Hidden() const { return FHidden; }
+
   TPoint FPoint;
 
 protected:
   void PointMove();
   void Paint();
+
+private:
+  bool FHidden = false;
 };
 
 // Marks the node nearest to the pointer (at any distance) and snaps the pointer onto it.
@@ -169,7 +185,7 @@ public:
   explicit THilight(TCNTX* Above, A&&... Args) : FHighlight(std::make_unique<T>(std::forward<A>(Args)...))
   {
     FHighlight->InsertAbove(Above);
-    FHighlight->Draw();
+    FHighlight->ShowIn();
   }
   ~THilight() { Reset(); }
   THilight(const THilight&) = delete;

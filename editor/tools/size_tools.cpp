@@ -50,6 +50,25 @@ TPoint clampedDifference(TPoint a, TPoint b)
   return {diff(a.X, b.X), diff(a.Y, b.Y)};
 }
 
+// The red NOT-XOR picture of a dimension being entered or placed, in the orientation the click
+// will leave it in: nodes that share X or Y make it vertical or horizontal whatever was chosen.
+// The choice itself stays, so that space goes on cycling from it.
+void drawAsPlaced(TSize& S)
+{
+  auto* linear = dynamic_cast<TLinearSize*>(&S);
+  const std::uint8_t kept = linear != nullptr ? linear->FKind : 0;
+  if (linear != nullptr) linear->AdjustKind();
+  struct TRestore {
+    TLinearSize* Size;
+    std::uint8_t Kind;
+    ~TRestore()
+    {
+      if (Size != nullptr) Size->FKind = Kind;
+    }
+  } restore{linear, kept};
+  ConstView->PaintHighlight([&S](TViewBase& v) { S.DrawXor(v); });
+}
+
 bool isLinear(const TSize* S)
 {
   return dynamic_cast<const TLinearSize*>(S) != nullptr;
@@ -127,7 +146,7 @@ void THilightFinishSizeCNTX::Locate()
 void THilightFinishSizeCNTX::Draw()
 {
   if (!canHighlight() || FSize->FNode2 == nullptr) return;
-  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawXor(v); });
+  drawAsPlaced(*FSize);
   ConstView->DrawMark(FSize->FNode2->FPoint);
 }
 
@@ -170,7 +189,7 @@ void THilightDragSizeCNTX::Locate()
 void THilightDragSizeCNTX::Draw()
 {
   if (!canHighlight() || !FSize->IsCorrect()) return;
-  ConstView->PaintHighlight([this](TViewBase& v) { FSize->DrawXor(v); });
+  drawAsPlaced(*FSize);
 }
 
 void THilightDragSizeCNTX::KeyPress()

@@ -30,6 +30,7 @@ inline constexpr const char* PromptDelSize = "Укажите удалямый р
 inline constexpr const char* PromptPickSize = "Укажите размер";
 inline constexpr const char* PromptInputMarker = "Укажите точку устанавливаемого маркера";
 inline constexpr const char* PromptDelMarker = "Укажите удаляемый маркер";
+inline constexpr const char* PromptOffRegion = "Точка вне области чертежа: укажите точку внутри области";
 
 // Questions.
 inline constexpr const char* AskDelAllMarkers = "Удалить все маркеры ?";

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -233,6 +234,104 @@ TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
   ASSERT_EQ(sections(start).Count(), 1);
   EXPECT_EQ(sections(start)[0]->FName, "Второй");
   EXPECT_FALSE(start.Room().FSaved);
+}
+
+} // namespace
+} // namespace sonvela
+
+namespace sonvela {
+namespace {
+
+// The section list switches only on a deliberate choice of a row: focus given to it (Qt then
+// makes its first row current when none is) switches nothing, the current section stays
+// selected after a rename, and a click on the selected row makes its section current.
+TEST_F(EditorWindowTest, TheSectionListSwitchesOnlyOnADeliberateChoice)
+{
+  TMainF start;
+  TConstructionList& list = sections(start);
+  list.AddSection("Первый");
+  TConstruction* second = list.AddSection("Второй");
+  CurrentConstruction = nullptr;
+  Ui.inputs.push_back(QString("Второй разрез"));
+  Ui.inputs.push_back(QString("Первый"));
+  TConstruction* afterFocus = nullptr;
+  int selectedAfterRename = -1;
+  Steps.Add([] { editorWindow()->ConstrListBox()->setCurrentRow(1); });
+  Steps.Add([] { editorWindow()->ChangeButton()->click(); });
+  Steps.Add([&] {
+    selectedAfterRename = editorWindow()->ConstrListBox()->currentRow();
+    QApplication::setActiveWindow(editorWindow());
+    editorWindow()->ConstrListBox()->setFocus(Qt::TabFocusReason);
+  });
+  Steps.Add([&] {
+    afterFocus = CurrentConstruction;
+    // A second section named like the first: the list selects the first of that name.
+    editorWindow()->AddButton()->click();
+  });
+  Steps.Add([] {
+    QListWidget* box = editorWindow()->ConstrListBox();
+    const QRect row = box->visualItemRect(box->item(box->currentRow()));
+    sendMouse(box->viewport(), QEvent::MouseButtonPress, row.center(), Qt::LeftButton);
+    sendMouse(box->viewport(), QEvent::MouseButtonRelease, row.center(), Qt::LeftButton);
+  });
+  TConstruction* afterClick = nullptr;
+  Steps.Add([&] {
+    afterClick = CurrentConstruction;
+    editorWindow()->close();
+  });
+  Steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_EQ(selectedAfterRename, 1);
+  EXPECT_EQ(afterFocus, second);
+  EXPECT_EQ(afterClick, list[0]);
+}
+
+// The floor tool's button is down while the tool runs, like every other tool's; the caption
+// follows the project's file when a save gives it one; long section names show whole in a tool
+// tip; the hint of a hovered button leaves the coordinates in the status line.
+TEST_F(EditorWindowTest, ButtonsCaptionNamesAndStatusLine)
+{
+  TMainF start;
+  const std::string longName = "Поперечный разрез по оси 5 между рядами";
+  sections(start).AddSection(longName);
+  bool floorDown = false, wallDown = false, xShown = false;
+  QString caption, tip, xText;
+  Steps.Add([] { editorWindow()->Action(TAction::AcEditConst)->trigger(); });
+  Steps.Add([] { editorWindow()->Action(TAction::AcInputPoglot)->trigger(); });
+  Steps.Add([&] {
+    floorDown = editorWindow()->Action(TAction::AcInputPoglot)->isChecked();
+    editorWindow()->Action(TAction::AcInputPolyline)->trigger();
+  });
+  Steps.Add([&] {
+    wallDown = editorWindow()->Action(TAction::AcInputPolyline)->isChecked() &&
+               !editorWindow()->Action(TAction::AcInputPoglot)->isChecked();
+    tip = editorWindow()->ConstrListBox()->item(0)->toolTip();
+    sendMouse(editorWindow()->ConstScroll()->viewport(), QEvent::MouseMove, {60, 40}, Qt::NoButton);
+    xText = editorWindow()->Panel(TPanel::XPanel)->text();
+    // What hovering a tool button sends the window.
+    QStatusTipEvent hint(editorWindow()->Action(TAction::AcInputPolyline)->statusTip() + "x");
+    QApplication::sendEvent(editorWindow(), &hint);
+    xShown = editorWindow()->Panel(TPanel::XPanel)->isVisible() && editorWindow()->Panel(TPanel::XPanel)->text() == xText;
+    CurrentConstruction->FParametrs.SetModified(true);
+    editorWindow()->AcSaveUpdate();
+    editorWindow()->Action(TAction::AcSave)->trigger();
+  });
+  Steps.Add([&] {
+    caption = editorWindow()->windowTitle();
+    editorWindow()->close();
+  });
+  Steps.Start();
+  TRoom& room = start.Room();
+  StartEditor(room, [&room] {
+    room.FFileName = "/tmp/проекты/Зал на 600 мест.snv";
+    return true;
+  });
+  EXPECT_TRUE(floorDown);
+  EXPECT_TRUE(wallDown);
+  EXPECT_TRUE(caption.endsWith(" - Графический редактор - Зал на 600 мест.snv")) << caption.toStdString();
+  EXPECT_EQ(tip.toStdString(), longName);
+  EXPECT_FALSE(xText.isEmpty());
+  EXPECT_TRUE(xShown);
 }
 
 } // namespace

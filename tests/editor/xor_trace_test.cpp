@@ -63,6 +63,8 @@ protected:
   {
     TConstruction& s = AddSection("Зал");
     s.FParametrs.SetRegionSize(50000, 20000);
+    // Centred on the hall: points are taken only within the region.
+    s.FParametrs.FRegion = {-25000, -10000, 24999, 9999};
     TSectionBuilder b(s);
     b.Wall({{-20000, -8000}, {-20000, 8000}, {20000, 9000}, {22000, -6000}});
     b.Floor({{-18000, -7000}, {18000, -5000}});

@@ -41,6 +41,8 @@ protected:
   {
     S = &AddSection("Разрез");
     S->FParametrs.SetRegionSize(50000, 20000);
+    // Centred on the origin, where the scripts draw: points are taken only within the region.
+    S->FParametrs.FRegion = {-25000, -10000, 24999, 9999};
   }
 
   // The element mode, with points taken exactly where the script puts them; the section's
@@ -314,6 +316,30 @@ TEST_F(ConstToolsTest, SeatLineEndsAtItsSecondPoint)
   UndoAllAndQuit();
 }
 
+// ---- the first mark ----
+
+// A point tool shows its mark under the pointer from the start, not at the model's origin.
+TEST_F(ConstToolsTest, PointToolsShowTheirFirstMarkUnderThePointer)
+{
+  const TAction tools[] = {TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
+                           TAction::AcInputSound};
+  std::vector<TPoint> firstMarks;
+  TPoint expected;
+  Enter();
+  Pump.MoveTo({7000, -3000});
+  Check([&] { expected = constView().PointToPixel({7000, -3000}); });
+  for (TAction t : tools) {
+    Check([] { recorder().Ops.clear(); });
+    Tool(t);
+    Check([&] {
+      const auto marks = recorder().OfKind("Rectangle");
+      firstMarks.push_back(marks.empty() ? TPoint{-1, -1} : TPoint{marks[0].Points[0].X + 5, marks[0].Points[0].Y + 5});
+    });
+  }
+  UndoAllAndQuit();
+  EXPECT_EQ(firstMarks, std::vector<TPoint>(std::size(tools), expected));
+}
+
 // ---- the sound source ----
 
 TEST_F(ConstToolsTest, SoundToolPlacesOneSourceAsksItsTypeAndEnds)
@@ -329,7 +355,15 @@ TEST_F(ConstToolsTest, SoundToolPlacesOneSourceAsksItsTypeAndEnds)
     EXPECT_EQ(Log.HotHelp.back(), "HotHelpSoundSrc");
     EXPECT_TRUE(Log.Checked[TAction::AcInputSound]);
   });
-  Pump.MoveTo({2000, 3000}).RightRelease();  // ignored: a source needs a place
+  // The right button (and Esc, which the window sends as the same) ends the tool, no source placed.
+  Pump.MoveTo({2000, 3000}).RightRelease();
+  Check([this] {
+    EXPECT_EQ(S->FElements.FSound, nullptr);
+    EXPECT_EQ(EditConstAction, TAction::AcNone);
+    EXPECT_FALSE(Log.Checked[TAction::AcInputSound]);
+    EXPECT_TRUE(onStack<TEmptyCNTX>());
+  });
+  Tool(TAction::AcInputSound);
   Pump.ClickAt({2000, 3000});
   Check([this] {
     TSound* s = S->FElements.FSound;

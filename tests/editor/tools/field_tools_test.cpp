@@ -144,9 +144,10 @@ TEST_P(FieldPathTest, HighlightAndMarkerShowThePointsResult)
   const TPathCase c = GetParam();
   const int index = PointWhere([&](const TSpectatorPoint& p) { return IsClass(p, c.Class); });
   Enter();
-  Tool(TAction::AcInputMarker);
-  Check([] { recorder().Ops.clear(); });
+  // The tool's pointer starts where the pointer is.
   Pump.MoveTo(At(index));
+  Check([] { recorder().Ops.clear(); });
+  Tool(TAction::AcInputMarker);
   Check([&] {
     const auto lines = XorLines();
     ASSERT_EQ(static_cast<int>(lines.size()), c.Lines);

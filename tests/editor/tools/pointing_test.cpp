@@ -99,8 +99,9 @@ TEST_F(PointingTest, NodeHighlightSnapsThePointerShownInThePanelsAtAnyDistance)
   TWallPolyLine* wall = b.Wall({{1000, 2000}, {7000, 2000}});
   using Tool = TPickTool<THilightNearestNodeCNTX>;
   Check([] { runTool<Tool>(); });
-  // This step runs inside the tool's wait.
-  Pump.MoveTo({900000, -900000});
+  // This step runs inside the tool's wait; the far corner of the region.
+  const TRect region = Section->FParametrs.FRegion;
+  Pump.MoveTo({region.Right, region.Bottom});
   Check([&] {
     EXPECT_EQ(Log.Panels[TPanel::XPanel], "X=7");
     EXPECT_EQ(Log.Panels[TPanel::YPanel], "Y=2");
@@ -149,6 +150,94 @@ TEST_F(PointingTest, RightButtonAndClickEndAWaitAndSayWhichADoubleClickDoesNot)
   EXPECT_EQ(picked, (TPoint{3000, 4000}));
 }
 
+// Beyond the drawing region (the grey desk around it) no point is taken: the pointer shows no
+// mark there, a click does nothing and the prompt panel says why until the pointer comes back.
+struct TOffRegionCase {
+  const char* Name;
+  TAction Tool;
+  // What a click taken would have added.
+  std::function<int(TConstruction&)> Count;
+};
+
+void PrintTo(const TOffRegionCase& c, std::ostream* os)
+{
+  *os << c.Name;
+}
+
+class OffRegionTest : public PointingTest, public ::testing::WithParamInterface<TOffRegionCase> {};
+
+TEST_P(OffRegionTest, AClickOutsideTheRegionTakesNoPoint)
+{
+  const TOffRegionCase& c = GetParam();
+  const TRect region = Section->FParametrs.FRegion;
+  const std::int32_t y = region.Top + 5000;
+  TSectionBuilder(*Section).Wall({{region.Right - 5000, y}, {region.Right - 1000, y}});
+  int before = 0, afterOutside = 0, afterInside = 0;
+  int marks = 0;
+  std::string prompt, promptBack;
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Pump.Command([&c] { AcEditConstExecute(c.Tool); });
+  Check([&] {
+    before = c.Count(*Section);
+    recorder().Ops.clear();
+  });
+  // Just beyond the region's right edge, a grid step from the wall's end.
+  Pump.MoveTo({region.Right + 600, y + 100});
+  Check([&] {
+    for (const TRecordedOp& op : recorder().OfKind("Rectangle")) marks += op.Points[0].X + 5 >= constView().FPixelWidth;
+  });
+  Pump.Click();
+  Check([&] {
+    afterOutside = c.Count(*Section);
+    prompt = Log.Panels[TPanel::PromptPanel];
+  });
+  Pump.MoveTo({region.Right - 2000, y + 100});
+  Check([&] { promptBack = Log.Panels[TPanel::PromptPanel]; });
+  Pump.Click();
+  Check([&] { afterInside = c.Count(*Section); });
+  Quit();
+  RunEditor();
+  EXPECT_EQ(afterOutside, before);
+  EXPECT_EQ(marks, 0) << "no mark beyond the region";
+  EXPECT_EQ(prompt, "Точка вне области чертежа: укажите точку внутри области");
+  EXPECT_NE(promptBack, prompt);
+  EXPECT_NE(afterInside, before);
+}
+
+const TOffRegionCase OffRegionCases[] = {
+    {"wall", TAction::AcInputPolyline, [](TConstruction& s) { return s.FNodes.Count(); }},
+    {"source", TAction::AcInputSound, [](TConstruction& s) { return s.FElements.Count(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, OffRegionTest, ::testing::ValuesIn(OffRegionCases),
+                         [](const ::testing::TestParamInfo<TOffRegionCase>& i) { return std::string(i.param.Name); });
+
+// In the calculation mode a computed seat line shows as its coloured results only: its own thin
+// line drawn under them would peek out beside the thick one.
+TEST_F(PointingTest, ACalculatedSeatLineIsPaintedAsItsResultsOnly)
+{
+  TSectionBuilder b(*Section);
+  b.Source({10000, 8000});
+  TSpectatorLine* seats = b.Spectators({5000, 2000}, {40000, 6000});
+  std::vector<int> thin;
+  auto count = [&] {
+    const std::vector<TPoint> line = {constView().PointToPixel(seats->NodePoint(0)),
+                                      constView().PointToPixel(seats->NodePoint(1))};
+    int n = 0;
+    for (const TRecordedOp& op : recorder().OfKind("Polyline")) n += op.Points == line;
+    thin.push_back(n);
+  };
+  for (TAction mode : {TAction::AcCalc, TAction::AcEditConst}) {
+    Pump.Command([mode] { AcRezimExecute(mode); });
+    Check([] { recorder().Ops.clear(); });
+    Pump.Paint();
+    Check(count);
+  }
+  Quit();
+  RunEditor();
+  EXPECT_EQ(thin, (std::vector<int>{0, 1}));
+}
+
 TEST_F(PointingTest, ElementAndEdgeHighlightsPickByTheirFilters)
 {
   TSectionBuilder b(*Section);
@@ -185,7 +274,7 @@ TEST_F(PointingTest, RubberBandShowsTheDistanceToItsAnchorAndClearsItWhenDone)
   };
   std::string dx, dy;
   Check([] { runTool<TBandTool>(); });
-  Pump.MoveTo({4000, -1000});
+  Pump.MoveTo({4000, 3000});
   Check([&] {
     dx = Log.Panels[TPanel::DXPanel];
     dy = Log.Panels[TPanel::DYPanel];

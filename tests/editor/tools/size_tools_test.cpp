@@ -39,7 +39,8 @@ protected:
     diameter->FNode = Round->FCentre;
     diameter->FOffset = {1500, 1500};
     S->FSizes.Add(diameter);
-    S->FParametrs.SetRegionSize(50000, 20000);
+    // Room around the outline for the dimension lines: points are taken only within the region.
+    S->FParametrs.SetRegionSize(50000, 30000);
     S->FParametrs.SetModified(false);
   }
 
@@ -153,6 +154,29 @@ TEST_F(SizeToolsTest, NodesSharingXMakeItVerticalWhateverSpaceChose)
     EXPECT_EQ(Linear(1)->GetValue(), 8000);
   });
   UndoAllAndQuit();
+}
+
+// While a dimension between nodes that share X is placed, the preview shows it vertical, as
+// the click will leave it, not as a horizontal arrow of no length.
+TEST_F(SizeToolsTest, ThePreviewShowsTheOrientationTheClickWillGive)
+{
+  int dimensionLines = -1;
+  Enter();
+  Tool(TAction::AcInputLinearSize);
+  Pump.ClickAt({5000, -6000}).ClickAt({5000, 2000});
+  Check([] { recorder().Ops.clear(); });
+  Pump.MoveTo({7000, 0});
+  Check([&] {
+    // The vertical dimension line at the pointer's X, from one node's height to the other's.
+    const int x = constView().XToPixel(7000), y1 = constView().YToPixel(-6000), y2 = constView().YToPixel(2000);
+    dimensionLines = 0;
+    for (const TRecordedOp& op : recorder().OfKind("Line"))
+      dimensionLines += op.Pen.Mode == TPenMode::NotXor && op.Pen.Color == clRed && op.Points[0].X == x &&
+                        op.Points[1].X == x && std::abs(op.Points[0].Y - op.Points[1].Y) == std::abs(y1 - y2);
+  });
+  Pump.Click();
+  UndoAllAndQuit();
+  EXPECT_EQ(dimensionLines, 1);
 }
 
 TEST_F(SizeToolsTest, RightButtonEndsEachPhaseWithoutADimension)
