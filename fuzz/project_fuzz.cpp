@@ -1,6 +1,6 @@
 // libFuzzer entry point: the project file reader on arbitrary bytes, in memory and through
 // the file reader with a window of a few bytes, which must read exactly alike.
-// fuzz-seeds: tests/core/fixtures/*.snv resources/examples/*.snv fuzz/seeds/*.snv
+// fuzz-seeds: tests/core/fixtures/*.snv tests/cli/fixtures/*.snv resources/examples/*.snv fuzz/seeds/*.snv
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/project.h"

@@ -41,7 +41,10 @@ averages)
 resave)
   "$cli" resave "$tests/core/fixtures/hall.snv" "$tmp/copy.snv" || fail "exit $?"
   cmp "$tests/core/fixtures/hall.snv" "$tmp/copy.snv" || fail "resave changed the file"
-  # Sections whose sources have the defaults: byte for byte what the previous version wrote.
+  # The example hall, written by the previous version, has a source of the defaults: byte for
+  # byte what that version wrote. sections.snv carries two sources' radii in its extras.
+  "$cli" resave "$tests/../resources/examples/hall.snv" "$tmp/example.snv" || fail "exit $?"
+  cmp "$tests/../resources/examples/hall.snv" "$tmp/example.snv" || fail "resave changed the example hall"
   "$cli" resave "$tests/cli/fixtures/sections.snv" "$tmp/sections.snv" || fail "exit $?"
   cmp "$tests/cli/fixtures/sections.snv" "$tmp/sections.snv" || fail "resave changed sections.snv"
   # music_source.snv: the example hall with its source set to music at 13 m, which the

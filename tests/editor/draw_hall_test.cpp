@@ -244,5 +244,15 @@ TEST_F(DrawHallTest, SoundDialogClosedKeepsANewSourceSpeechAt9000)
   EXPECT_EQ(source.FRange, 9000.0);
 }
 
+TEST_F(DrawHallTest, SoundDialogOnAnExistingSourceShowsItsTypeAndRadius)
+{
+  TSound source;
+  source.FMusic = true;
+  source.FRange = 12500;
+  TSoundForm form(source, nullptr, true);
+  EXPECT_TRUE(form.MusicButton()->isChecked());
+  EXPECT_EQ(form.LabeledEdit1()->text(), "12,5");
+}
+
 } // namespace
 } // namespace sonvela
