@@ -158,7 +158,8 @@ void BM_FullRepaint(benchmark::State& state)
   state.counters["dimensions"] = s.Section.FSizes.Count();
   state.counters["viewport_px"] = double(s.Window.Buffer().width()) * s.Window.Buffer().height();
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond);
+// CPU time of the whole process: the painting may run on a thread of Qt's pool.
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The pointing context's step: the node nearest to the pointer, its old mark erased and the
 // new one drawn.

@@ -83,8 +83,8 @@ const std::vector<std::pair<TToolBar, std::vector<TAction>>>& barLayout()
   static const std::vector<std::pair<TToolBar, std::vector<TAction>>> layout = {
       {TToolBar::RezimBar, {TAction::AcSave}},
       {TToolBar::EditComplexBar,
-       {TAction::AcUndo, TAction::AcRegionSize, TAction::AcNone, TAction::AcEditConst, TAction::AcEditSize,
-        TAction::AcCalc, TAction::AcNone, TAction::AcLiveReflections}},
+       {TAction::AcUndo, TAction::AcRedo, TAction::AcRegionSize, TAction::AcNone, TAction::AcEditConst,
+        TAction::AcEditSize, TAction::AcCalc, TAction::AcNone, TAction::AcLiveReflections}},
       {TToolBar::EditConstBar,
        {TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
         TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode}},
@@ -219,6 +219,7 @@ void TMainForm::CreateActions()
   for (TAction a : {TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcDelAllMarker, TAction::AcTiltReflector})
     on(a, [a] { AcFieldExecute(a); });
   on(TAction::AcUndo, AcUndoExecute);
+  on(TAction::AcRedo, AcRedoExecute);
   on(TAction::AcRegionSize, AcRegionSizeExecute);
   on(TAction::AcQuit, AcQuitExecute);
   on(TAction::AcSave, [this] {
@@ -257,10 +258,12 @@ void TMainForm::CreateActions()
   connect(hotHelp, &QAction::toggled, this, [this] { LayoutPanels(); });
 
   Action(TAction::AcUndo)->setShortcut(QKeySequence::Undo);
+  Action(TAction::AcRedo)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  Action(TAction::AcRedo)->setEnabled(false);
   Action(TAction::AcSave)->setShortcut(QKeySequence::Save);
   Action(TAction::AcHelpContent)->setShortcut(Qt::Key_F1);
   Action(TAction::AcSave)->setEnabled(false);
-  for (TAction a : {TAction::AcUndo, TAction::AcSave, TAction::AcHelpContent})
+  for (TAction a : {TAction::AcUndo, TAction::AcRedo, TAction::AcSave, TAction::AcHelpContent})
     Action(a)->setShortcutContext(Qt::WindowShortcut);
   for (QAction* a : FActions) addAction(a);
 }
@@ -271,6 +274,10 @@ void TMainForm::CreateMenus()
   file->addAction(Action(TAction::AcSave));
   QAction* exit = file->addAction(u8(edstr::MenuExit));
   connect(exit, &QAction::triggered, this, [this] { close(); });
+
+  QMenu* edit = menuBar()->addMenu(u8(edstr::MenuEdit));
+  edit->addAction(Action(TAction::AcUndo));
+  edit->addAction(Action(TAction::AcRedo));
 
   QMenu* view = menuBar()->addMenu(u8(edstr::MenuView));
   view->addAction(Action(TAction::AcRegionSize));
@@ -349,6 +356,11 @@ QWidget* TMainForm::CreateToolsPanel()
   row->addWidget(FAutoButton);
   connect(FCbxScale, &QComboBox::activated, this, [this](int i) { CbxScaleChange(i); });
   connect(FAutoButton, &QPushButton::clicked, this, [this] { AutoClick(); });
+  FShowAllButton = new QPushButton(u8(edstr::ShowAll), panel);
+  FShowAllButton->setObjectName("ShowAllButton");
+  FShowAllButton->setToolTip(u8(edstr::ShowAllHint));
+  row->addWidget(FShowAllButton);
+  connect(FShowAllButton, &QPushButton::clicked, this, [this] { ShowAllClick(); });
   return panel;
 }
 
@@ -395,8 +407,9 @@ QWidget* TMainForm::CreateConstPanel()
 
 void TMainForm::CreateStatusLine()
 {
-  const int widths[] = {PromptPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth};
-  const char* names[] = {"PromptPanel", "XPanel", "YPanel", "DXPanel", "DYPanel"};
+  const int widths[] = {PromptPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth, StatusPanelWidth,
+                        3 * StatusPanelWidth, 2 * StatusPanelWidth};
+  const char* names[] = {"PromptPanel", "XPanel", "YPanel", "DXPanel", "DYPanel", "SnapPanel", "LengthPanel"};
   for (std::size_t i = 0; i < FPanels.size(); ++i) {
     auto* l = new QLabel(statusBar());
     l->setObjectName(names[i]);
@@ -460,6 +473,8 @@ void TMainForm::ConstPaintMouseMove(int Column, int Row)
 {
   runGuarded([=] {
     if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+    // Shift held locks the rubber band's angle.
+    EventShift = (QApplication::keyboardModifiers() & Qt::ShiftModifier) ? ssShift : 0;
     deliverPointMove({ConstView->PixelToX(Column), ConstView->PixelToY(Row)});
   });
 }
@@ -488,9 +503,9 @@ void TMainForm::EnableToolBar(TToolBar B, bool Enabled)
     return;
   }
   // "Откат" stays reachable with no section left: it puts a deleted section back. Its own
-  // state follows what there is to take back (AcSaveUpdate).
+  // state, and that of "Повтор", follows what there is to take back or redo (AcSaveUpdate).
   for (QAction* a : Bar(B)->actions())
-    if (a != Action(TAction::AcUndo)) a->setEnabled(Enabled);
+    if (a != Action(TAction::AcUndo) && a != Action(TAction::AcRedo)) a->setEnabled(Enabled);
 }
 
 void TMainForm::ReleaseButtons(TToolBar B)
@@ -612,6 +627,7 @@ void TMainForm::AcSaveUpdate()
   Action(TAction::AcSave)->setEnabled(
       ProjectChanged || (c != nullptr && (c->FParametrs.FModified || c->FParametrs.FSizesModified)));
   Action(TAction::AcUndo)->setEnabled(CanUndoNow());
+  Action(TAction::AcRedo)->setEnabled(CanRedoNow());
 }
 
 // ---- commands of the window ----
@@ -676,6 +692,23 @@ void TMainForm::AutoClick()
   });
 }
 
+void TMainForm::ShowAllClick()
+{
+  runGuarded([] {
+    if (ConstView == nullptr || CurrentConstruction == nullptr) return;
+    // As the scale box does: the bitmap underlay follows the new scale, even a failed one.
+    std::exception_ptr failure;
+    try {
+      ConstView->ShowAll();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    ConstView->RescaleUnderlay();
+    ConstView->Invalidate();
+    if (failure) std::rethrow_exception(failure);
+  });
+}
+
 // ---- window events ----
 
 void TMainForm::closeEvent(QCloseEvent* Event)
@@ -717,6 +750,8 @@ void TMainForm::FormKeyDown(QKeyEvent* Event)
   if (b & Qt::LeftButton) shift |= ssLeft;
   if (b & Qt::RightButton) shift |= ssRight;
   if (b & Qt::MiddleButton) shift |= ssMiddle;
+  // Home is the view's, whatever tool runs.
+  if (Event->key() == Qt::Key_Home && m == Qt::NoModifier) return ShowAllClick();
   deliverKeyPress(virtualKey(Event->key()), shift);
   // Esc ends the current pick as the right button does.
   if (Event->key() == Qt::Key_Escape) deliverEvent(TCNTXEvent::Finish);

@@ -42,6 +42,7 @@ public:
   QToolBar* Bar(TToolBar B) const { return FBars.at(static_cast<std::size_t>(B)); }
   QComboBox* CbxScale() const { return FCbxScale; }
   QPushButton* AutoButton() const { return FAutoButton; }
+  QPushButton* ShowAllButton() const { return FShowAllButton; }
   QListWidget* ConstrListBox() const { return FConstrListBox; }
   QPushButton* AddButton() const { return FAddButton; }
   QPushButton* DelButton() const { return FDelButton; }
@@ -83,6 +84,8 @@ public:
   void AcChangeExecute();
   void CbxScaleChange(int Index);
   void AutoClick();
+  // "Показать всё" and Home: the elements fitted into the window.
+  void ShowAllClick();
   // The underlay button: the underlay dialog, then the scale that fits the region.
   void AcBaseClick();
 
@@ -109,13 +112,14 @@ private:
   TRoom* FRoom = nullptr;
   std::array<QAction*, ActionCount> FActions{};
   std::array<QToolBar*, 5> FBars{};
-  std::array<QLabel*, 5> FPanels{};
+  std::array<QLabel*, 7> FPanels{};
   QActionGroup* FRezimGroup = nullptr;
   QActionGroup* FConstGroup = nullptr;
   QActionGroup* FSizeGroup = nullptr;
   QActionGroup* FFieldGroup = nullptr;
   QComboBox* FCbxScale = nullptr;
   QPushButton* FAutoButton = nullptr;
+  QPushButton* FShowAllButton = nullptr;
   QListWidget* FConstrListBox = nullptr;
   QPushButton* FAddButton = nullptr;
   QPushButton* FDelButton = nullptr;

@@ -9,6 +9,8 @@ inline constexpr const char* CaptionMiddle = " - Графический реда
 // Tool panel.
 inline constexpr const char* ScaleLabel = "Масштаб 1:";
 inline constexpr const char* ScaleAuto = "Авто";
+inline constexpr const char* ShowAll = "Показать всё";
+inline constexpr const char* ShowAllHint = "Показать всё (Home): крупнейший масштаб, в котором видны все элементы";
 
 // Section list.
 inline constexpr const char* SectionAdd = "Добавить";
@@ -21,6 +23,7 @@ inline constexpr const char* SectionPrompt = "Введите название с
 // Menus.
 inline constexpr const char* MenuFile = uistr::MenuFile;
 inline constexpr const char* MenuExit = uistr::MenuExit;
+inline constexpr const char* MenuEdit = "Правка";
 inline constexpr const char* MenuView = "Вид";
 inline constexpr const char* MenuSizes = "Размеры";
 inline constexpr const char* MenuHelp = uistr::MenuHelp;

@@ -184,6 +184,46 @@ void TConstView::AutoScale()
   throw EAutoScale(strings::AutoScaleRegionTooLarge);
 }
 
+void TConstView::ShowAll()
+{
+  TConstruction* s = CurrentConstruction;
+  if (s == nullptr) return;
+  bool any = false;
+  TRect all;
+  for (const TElement* e : s->FElements.Items()) {
+    TRect r;
+    if (!e->ModelBounds(r)) continue;
+    all = any ? TRect{std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+                      std::max(all.Bottom, r.Bottom)}
+              : r;
+    any = true;
+  }
+  if (!any) return AutoScale();
+  TConstParametrs& p = s->FParametrs;
+  const double ppi = FSurface.PixelsPerInch();
+  // A margin keeps the outermost lines and marks off the window's edge.
+  constexpr int Margin = 16;
+  const double width = std::max(1, FSurface.ClientWidth() - 2 * Margin);
+  const double height = std::max(1, FSurface.ClientHeight() - 2 * Margin);
+  const double inchesW = p.LengthToInches(double(all.Right) - all.Left);
+  const double inchesH = p.LengthToInches(double(all.Bottom) - all.Top);
+  for (int i = static_cast<int>(ScaleDenominators.size()) - 1; i >= 0; --i) {
+    const double n = ScaleDenominators[static_cast<std::size_t>(i)];
+    if (inchesW * ppi / n > width || inchesH * ppi / n > height) continue;
+    SetScaleIndex(i);
+    const TPoint middle{static_cast<std::int32_t>((std::int64_t(all.Left) + all.Right) / 2),
+                        static_cast<std::int32_t>((std::int64_t(all.Top) + all.Bottom) / 2)};
+    const auto scrollTo = [](std::int64_t pixel, int clientSize, int range) {
+      const std::int64_t limit = std::max<std::int64_t>(0, std::int64_t(range) - clientSize);
+      return static_cast<int>(std::clamp<std::int64_t>(pixel - clientSize / 2, 0, limit));
+    };
+    FSurface.SetHorzPosition(scrollTo(XToPixel(middle.X), FSurface.ClientWidth(), FSurface.HorzRange()));
+    FSurface.SetVertPosition(scrollTo(YToPixel(middle.Y), FSurface.ClientHeight(), FSurface.VertRange()));
+    return;
+  }
+  throw EAutoScale(strings::AutoScaleRegionTooLarge);
+}
+
 void TConstView::SetScaleIndex(int Index)
 {
   // The scale box reports -1 while it has no selection.
@@ -382,6 +422,20 @@ std::string TConstView::DXText(TPoint p1, TPoint p2) const
 std::string TConstView::DYText(TPoint p1, TPoint p2) const
 {
   return "DY=" + lengthText(distance(p1.Y, p2.Y), FDecimalSeparator);
+}
+
+std::string TConstView::LengthAngleText(TPoint p1, TPoint p2) const
+{
+  const double dx = double(p1.X) - p2.X, dy = double(p1.Y) - p2.Y;
+  const std::int32_t length = roundToInt(std::hypot(dx, dy));
+  double degrees = length == 0 ? 0.0 : std::atan2(dy, dx) * 180 / 3.14159265358979323846;
+  if (degrees < 0) degrees += 360;
+  // Tenths, halves to the even tenth; 359.96 shows as 0.
+  std::int64_t tenths = roundToInt(degrees * 10);
+  if (tenths >= 3600) tenths -= 3600;
+  std::string angle = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) angle += FDecimalSeparator + std::to_string(tenths % 10);
+  return "L=" + lengthText(length, FDecimalSeparator) + " A=" + angle + "\u00B0";
 }
 
 } // namespace sonvela

@@ -107,6 +107,10 @@ public:
   // in the scale box and sets it on the section. Raises EAutoScale, changing nothing, when
   // even 1:100000 is too fine.
   void AutoScale();
+  // The finest table scale at which every element of the section fits into the scroll box
+  // (with a small margin), scrolled so that they stand in the middle; the region as AutoScale
+  // when there are none. Raises EAutoScale, changing nothing, when no table scale fits.
+  void ShowAll();
   // The table scale of ScaleDenominators[Index], as the scale box sets it.
   void SetScaleIndex(int Index);
   // Keeps model point P under the pixel (relative to the client area) it is shown at while
@@ -146,6 +150,9 @@ public:
   std::string YText(std::int32_t y) const;
   std::string DXText(TPoint p1, TPoint p2) const;
   std::string DYText(TPoint p1, TPoint p2) const;
+  // "L=… A=…°": the length from p2 to p1 and its direction, counter-clockwise from the X
+  // axis in whole degrees and tenths (0 to 360).
+  std::string LengthAngleText(TPoint p1, TPoint p2) const;
 
 private:
   TViewSurface& FSurface;

@@ -174,10 +174,16 @@ void TElementList::Clear()
 
 void TElementList::DrawAll(TViewBase& view)
 {
+  // What lies wholly outside the clip is not painted at all: a crowded section repaints
+  // only what the screen shows.
+  const auto shows = [&view](const TElement* e) {
+    TRect bounds;
+    return !e->ModelBounds(bounds) || ReachesClip(view, bounds, e->PaintMargin(view));
+  };
   for (TElement* e : FItems)
-    if (dynamic_cast<TPlaneElement*>(e)) e->Draw(view);
+    if (dynamic_cast<TPlaneElement*>(e) && shows(e)) e->Draw(view);
   for (TElement* e : FItems)
-    if (dynamic_cast<TPointElement*>(e)) e->Draw(view);
+    if (dynamic_cast<TPointElement*>(e) && shows(e)) e->Draw(view);
 }
 
 TElement* TElementList::ElementNearest(TPoint p, const TPickFilter<TElement>& filter, double maxDistance) const
@@ -266,10 +272,6 @@ void TSizeList::Clear()
   for (TSize* s : items) delete s;
 }
 
-void TSizeList::DrawAll(TViewBase& view)
-{
-  for (TSize* s : FItems) s->DrawNormal(view);
-}
 
 TSize* TSizeList::SizeNearest(TPoint p, const TPickFilter<TSize>& filter, double maxDistance) const
 {

@@ -166,6 +166,11 @@ class EUndo : public TCNTXEventClass<EUndo> {
 public:
   using TCNTXEventClass::TCNTXEventClass;
 };
+// Make again the last step taken back.
+class ERedo : public TCNTXEventClass<ERedo> {
+public:
+  using TCNTXEventClass::TCNTXEventClass;
+};
 // The mode choice has changed.
 class ERezim : public TCNTXEventClass<ERezim> {
 public:

@@ -8,6 +8,8 @@
 #include "graphic/strings.h"
 #include "graphic/view_base.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -93,6 +95,54 @@ void TSize::DrawNormal(TViewBase& view)
   c.Brush.Color = clWhite;
   c.Brush.Style = TBrushStyle::Solid;
   Draw(view, true);
+}
+
+namespace {
+
+// The rectangle around a and b, widened by d on every side, within 32 bits.
+TRect widenedBox(TPoint a, TPoint b, std::int64_t d)
+{
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return {clamp(std::int64_t(std::min(a.X, b.X)) - d), clamp(std::int64_t(std::min(a.Y, b.Y)) - d),
+          clamp(std::int64_t(std::max(a.X, b.X)) + d), clamp(std::int64_t(std::max(a.Y, b.Y)) + d)};
+}
+
+// How far the dimension line may lie from its nodes: no further than the offset is long.
+std::int64_t offsetReach(TPoint offset)
+{
+  return std::abs(std::int64_t(offset.X)) + std::abs(std::int64_t(offset.Y));
+}
+
+} // namespace
+
+void TSizeList::DrawAll(TViewBase& view)
+{
+  TCanvas& c = view.Canvas();
+  for (TSize* s : FItems) {
+    TRect bounds;
+    if (s->ModelBounds(bounds)) {
+      // The text may stand beside the line by its width and height.
+      const TTextSize text = c.TextExtent(s->ValueText(view));
+      if (!ReachesClip(view, bounds, view.Detail(12) + text.cx + text.cy)) continue;
+    }
+    s->DrawNormal(view);
+  }
+}
+
+bool TLinearSize::ModelBounds(TRect& r) const
+{
+  if (!IsCorrect()) return false;
+  r = widenedBox(FNode->FPoint, FNode2->FPoint, offsetReach(FOffset));
+  return true;
+}
+
+bool TCircleSize::ModelBounds(TRect& r) const
+{
+  if (!IsCorrect()) return false;
+  r = widenedBox(FNode->FPoint, FNode->FPoint, std::max<std::int64_t>(std::abs(std::int64_t(FCircle->FRadius)), offsetReach(FOffset)));
+  return true;
 }
 
 void TSize::DrawSelected(TViewBase& view)

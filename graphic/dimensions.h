@@ -34,6 +34,10 @@ public:
   virtual std::int32_t GetValue() const = 0;
   virtual void SwitchKind() = 0;
 
+  // The model rectangle the dimension's lines and arrows stay in (its text aside); false
+  // when it is not complete.
+  virtual bool ModelBounds(TRect& r) const = 0;
+
   // Black, copy mode, white brush: the normal picture.
   void DrawNormal(TViewBase& view);
   // Red over the picture (pen mode unchanged).
@@ -45,9 +49,10 @@ public:
   // (a circle dimension: its text point).
   virtual double LineDistanceTo(TPoint p) const { return DistanceTo(p); }
 
-protected:
   // The value text in the section's unit with the view's decimal separator.
   std::string ValueText(TViewBase& view) const;
+
+protected:
   // Reads the common part; the caller assigns only when its own part is valid too.
   struct TCommon {
     TNode* Node;
@@ -73,6 +78,7 @@ public:
   bool IsCorrect() const override { return FNode && FNode2; }
   bool UsesNode(const TNode* node) const override { return node == FNode || node == FNode2; }
   TPoint GetTextPoint() const override;
+  bool ModelBounds(TRect& r) const override;
   // Keeps FNode in place, moves FNode2 and drags along every node aligned with a moved
   // node, and the far ends of the dimensions that start at a moved node.
   void SetValue(std::int32_t value) override;
@@ -100,6 +106,7 @@ public:
   bool IsMeasurable() const override { return FNode != nullptr; }
   bool UsesNode(const TNode* node) const override { return node == FNode; }
   TPoint GetTextPoint() const override;
+  bool ModelBounds(TRect& r) const override;
   void SetValue(std::int32_t value) override;
   std::int32_t GetValue() const override;
   void SwitchKind() override { FDiameter = !FDiameter; }

@@ -9,6 +9,7 @@
 #include "graphic/view_base.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -238,6 +239,16 @@ void setSelectionPen(TCanvas& c)
 
 } // namespace
 
+int TElement::PaintMargin(const TViewBase& view) const
+{
+  return view.Detail(8);
+}
+
+int TPlaneElement::PaintMargin(const TViewBase& view) const
+{
+  return view.Detail(8) + std::max(FWidth, 1);
+}
+
 // ---- TPolygon ----
 
 TPolygon::~TPolygon()
@@ -279,6 +290,19 @@ void TPolygon::Draw(TViewBase& view)
   TCanvas& c = view.Canvas();
   SetPen(c);
   c.Polygon(ScreenPoints(view));
+}
+
+bool TPolygon::ModelBounds(TRect& r) const
+{
+  if (FNodes.empty()) return false;
+  r = {FNodes[0]->FPoint.X, FNodes[0]->FPoint.Y, FNodes[0]->FPoint.X, FNodes[0]->FPoint.Y};
+  for (const TNode* n : FNodes) {
+    r.Left = std::min(r.Left, n->FPoint.X);
+    r.Right = std::max(r.Right, n->FPoint.X);
+    r.Top = std::min(r.Top, n->FPoint.Y);
+    r.Bottom = std::max(r.Bottom, n->FPoint.Y);
+  }
+  return true;
 }
 
 void TPolygon::DrawSelected(TViewBase& view)
@@ -534,6 +558,18 @@ void TCircle::DrawSelected(TViewBase& view)
   cv.Arc({c.X - r, c.Y - r, c.X + r, c.Y + r}, {c.X + r, c.Y}, {c.X + r, c.Y});
 }
 
+bool TCircle::ModelBounds(TRect& r) const
+{
+  if (!FCentre) return false;
+  const TPoint c = FCentre->FPoint;
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const std::int64_t radius = std::abs(std::int64_t(FRadius));
+  r = {clamp(c.X - radius), clamp(c.Y - radius), clamp(c.X + radius), clamp(c.Y + radius)};
+  return true;
+}
+
 double TCircle::DistanceTo(TPoint p) const
 {
   return FCentre ? Distance(p, FCentre->FPoint) : 1e20;
@@ -601,6 +637,13 @@ void TPointElement::LoadFromStream(TBinaryReader& r)
 double TPointElement::DistanceTo(TPoint p) const
 {
   return FNode ? Distance(p, FNode->FPoint) : 1e20;
+}
+
+bool TPointElement::ModelBounds(TRect& r) const
+{
+  if (!FNode) return false;
+  r = {FNode->FPoint.X, FNode->FPoint.Y, FNode->FPoint.X, FNode->FPoint.Y};
+  return true;
 }
 
 TNode* TPointElement::CreateNode(TPoint p)

@@ -117,6 +117,11 @@ public:
   virtual bool IsMeasurable() const { return IsCorrect(); }
   // The node that starts the outline edge nearest to p (a circle: its centre).
   virtual TNode* NearestEdgeNode(TPoint p) const = 0;
+  // The model rectangle the element's picture spans, pens and marks aside (Left and Top the
+  // smallest X and Y); false when that is not known, and the element is always painted.
+  virtual bool ModelBounds(TRect&) const { return false; }
+  // Pixels the picture may reach beyond ModelBounds: pen widths and fixed-size marks.
+  virtual int PaintMargin(const TViewBase& view) const;
   // Highlights the edge that starts at node.
   virtual void DrawSelectedEdge(TViewBase& view, TNode* node) = 0;
 
@@ -139,6 +144,7 @@ public:
   std::int32_t FWidth = 1;
   TColor FColor = clBlack;
 
+  int PaintMargin(const TViewBase& view) const override;
   // p lies inside the closed outline.
   virtual bool Contains(TPoint p) const = 0;
   // Segment p1-p2 meets one of the element's segments other than number skipEdge (-1: none).
@@ -165,6 +171,7 @@ public:
   TNode* NearestEdgeNode(TPoint p) const override;
   void DrawSelectedEdge(TViewBase& view, TNode* node) override;
   bool Contains(TPoint p) const override;
+  bool ModelBounds(TRect& r) const override;
   // Any edge, the closing edge included, with the end tolerance of SegmentsIntersect.
   bool Crosses(TPoint p1, TPoint p2, std::int32_t skipEdge) const override;
   // Creates a node at p owned by the element, appends it to the section's node list and
@@ -329,6 +336,7 @@ public:
   double DistanceTo(TPoint p) const override;
   bool IsCorrect() const override;
   bool IsMeasurable() const override { return FCentre != nullptr; }
+  bool ModelBounds(TRect& r) const override;
   TNode* NearestEdgeNode(TPoint) const override { return FCentre; }
   void DrawSelectedEdge(TViewBase& view, TNode* node) override;
   bool Contains(TPoint p) const override;
@@ -348,6 +356,7 @@ public:
   void SaveToStream(TBinaryWriter& w) const override;
   void LoadFromStream(TBinaryReader& r) override;
   double DistanceTo(TPoint p) const override;
+  bool ModelBounds(TRect& r) const override;
   // Point elements have no edges.
   TNode* NearestEdgeNode(TPoint) const override { return nullptr; }
   void DrawSelectedEdge(TViewBase&, TNode*) override {}

@@ -173,6 +173,12 @@ void TUndoSoundSettings::DoUndo()
 
 void TUndoList::Add(std::unique_ptr<TUndoElem> entry)
 {
+  FRedo.clear();
+  Push(std::move(entry));
+}
+
+void TUndoList::Push(std::unique_ptr<TUndoElem> entry)
+{
   FBytes += entry->ByteSize();
   FItems.push_back(std::move(entry));
   std::size_t largest = 0;
@@ -184,6 +190,17 @@ void TUndoList::Add(std::unique_ptr<TUndoElem> entry)
   }
 }
 
+std::unique_ptr<TUndoElem> TUndoList::TakeNewest(std::vector<std::unique_ptr<TUndoElem>>& list)
+{
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    if (!(*it)->AppliesTo(CurrentConstruction)) continue;
+    std::unique_ptr<TUndoElem> entry = std::move(*it);
+    list.erase(std::next(it).base());
+    return entry;
+  }
+  return nullptr;
+}
+
 bool TUndoList::CanUndo() const
 {
   for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
@@ -191,16 +208,51 @@ bool TUndoList::CanUndo() const
   return false;
 }
 
+bool TUndoList::CanRedo() const
+{
+  for (auto it = FRedo.rbegin(); it != FRedo.rend(); ++it)
+    if ((*it)->AppliesTo(CurrentConstruction)) return true;
+  return false;
+}
+
 void TUndoList::Undo()
 {
-  for (auto it = FItems.rbegin(); it != FItems.rend(); ++it) {
-    if (!(*it)->AppliesTo(CurrentConstruction)) continue;
-    std::unique_ptr<TUndoElem> entry = std::move(*it);
-    FItems.erase(std::next(it).base());
-    FBytes -= entry->ByteSize();
-    entry->Undo();
-    return;
+  TakeBack(true);
+}
+
+void TUndoList::Rollback()
+{
+  TakeBack(false);
+}
+
+void TUndoList::TakeBack(bool redoable)
+{
+  std::unique_ptr<TUndoElem> entry = TakeNewest(FItems);
+  if (!entry) return;
+  FBytes -= entry->ByteSize();
+  // The section as the step left it, to make the step again.
+  std::unique_ptr<TUndoElem> after;
+  if (redoable && entry->OfSection() && CurrentConstruction != nullptr) after = std::make_unique<TUndoAll>();
+  entry->Undo();
+  if (after) {
+    FRedo.push_back(std::move(after));
+    // No more to redo than the history holds.
+    while (static_cast<int>(FRedo.size()) > MaxEntries) FRedo.erase(FRedo.begin());
+  } else if (redoable) {
+    // A step on the list of sections cannot be made again: the steps taken back before it
+    // would then be redone out of order.
+    FRedo.clear();
   }
+}
+
+void TUndoList::Redo()
+{
+  std::unique_ptr<TUndoElem> after = TakeNewest(FRedo);
+  if (!after) return;
+  // Taken back anew by Undo, and redone again after that.
+  auto before = std::make_unique<TUndoAll>();
+  after->Undo();
+  Push(std::move(before));
 }
 
 TUndoList& undoHistory()

@@ -27,6 +27,8 @@ public:
   void Undo();
   // Whether the entry may be taken back while `section` is current (none: no section).
   virtual bool AppliesTo(const TConstruction* section) const;
+  // A step of one section (not of the list of sections): the history can redo it.
+  bool OfSection() const { return FSection != 0; }
   // Memory the entry holds, for the history's budget.
   virtual std::size_t ByteSize() const { return sizeof(*this); }
 
@@ -137,19 +139,31 @@ public:
   static constexpr std::size_t DefaultBudgetFloor = std::size_t(512) << 20;
   static constexpr std::size_t LargestEntryFactor = 8;
 
-  // Appends the entry, dropping the oldest while the list is too full or too large.
+  // Appends the entry, dropping the oldest while the list is too full or too large. A new
+  // step: what was taken back can no longer be redone.
   void Add(std::unique_ptr<TUndoElem> entry);
   // Takes back the newest entry of the current section (or of the list of sections) and
   // destroys it; nothing when there is none, also with no section current. An entry that
   // fails when taken back (it no longer fits its section) leaves the list all the same.
+  // A step of a section taken back can be redone: the section as it was after the step is
+  // kept (whole) for Redo.
   void Undo();
+  // Takes back the newest entry as Undo does, leaving nothing to redo: a step that did not
+  // come about.
+  void Rollback();
   // Whether Undo has an entry to take back in the current section.
   bool CanUndo() const;
+  // Makes the newest step taken back in the current section again (and takes it back
+  // anew on Undo); nothing when there is none.
+  void Redo();
+  bool CanRedo() const;
+  int RedoCount() const { return static_cast<int>(FRedo.size()); }
   bool IsEmpty() const { return FItems.empty(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   void Clear()
   {
     FItems.clear();
+    FRedo.clear();
     FBytes = 0;
   }
   // Memory held by the entries.
@@ -157,7 +171,15 @@ public:
   void SetBudgetFloor(std::size_t bytes) { FBudgetFloor = bytes; }
 
 private:
+  // Appends without touching the steps to redo.
+  void Push(std::unique_ptr<TUndoElem> entry);
+  // Takes the newest entry of the current section out of list; null when there is none.
+  static std::unique_ptr<TUndoElem> TakeNewest(std::vector<std::unique_ptr<TUndoElem>>& list);
+  void TakeBack(bool redoable);
+
   std::vector<std::unique_ptr<TUndoElem>> FItems;
+  // Snapshots of sections after the steps taken back, the newest last.
+  std::vector<std::unique_ptr<TUndoElem>> FRedo;
   std::size_t FBytes = 0;
   std::size_t FBudgetFloor = DefaultBudgetFloor;
 };

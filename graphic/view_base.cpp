@@ -1,6 +1,8 @@
 // The highlight primitives every view shares.
 #include "graphic/view_base.h"
 
+#include <algorithm>
+
 namespace sonvela {
 
 namespace {
@@ -15,6 +17,15 @@ void setHighlightPen(TCanvas& c, TColor color)
 }
 
 } // namespace
+
+bool ReachesClip(TViewBase& View, const TRect& Model, int Margin)
+{
+  const TRect clip = View.Canvas().ClipRect();
+  const std::int64_t x1 = View.XToPixel(Model.Left), x2 = View.XToPixel(Model.Right);
+  const std::int64_t y1 = View.YToPixel(Model.Top), y2 = View.YToPixel(Model.Bottom);
+  return std::max(x1, x2) + Margin >= clip.Left && std::min(x1, x2) - Margin < clip.Right
+         && std::max(y1, y2) + Margin >= clip.Top && std::min(y1, y2) - Margin < clip.Bottom;
+}
 
 void TViewBase::DrawMark(TPoint p)
 {

@@ -40,6 +40,11 @@ public:
   virtual void DrawTriangle(TPoint p1, TPoint p2, TPoint p3, TColor color);
 };
 
+// Whether Model (a rectangle of model units, corners in any order), widened on the screen by
+// Margin pixels, reaches the canvas's clip: painters skip what cannot show. The mapping is
+// monotonic, so the rectangle's corners bound its picture.
+bool ReachesClip(TViewBase& View, const TRect& Model, int Margin);
+
 // Sets the canvas pen mode back to Copy when it leaves scope, whatever way painting ends.
 class TPenModeRestorer {
 public:

@@ -5,12 +5,17 @@
 #include <QImage>
 #include <QPen>
 #include <QPolygon>
+#include <QSemaphore>
 #include <QString>
+#include <QVarLengthArray>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <numbers>
 
@@ -156,7 +161,82 @@ void TQtCanvas::ResetClip()
 
 void TQtCanvas::End()
 {
+  PaintDeferred();
   if (FPainter.isActive()) FPainter.end();
+}
+
+void TQtCanvas::BeginBatch()
+{
+  FBatch = true;
+}
+
+void TQtCanvas::EndBatch()
+{
+  FBatch = false;
+  PaintDeferred();
+}
+
+bool TQtCanvas::Defer(std::function<void()> Paint)
+{
+  if (FReplaying || !FBatch || FExternal != nullptr || FTarget == nullptr || FTarget->isNull()) return false;
+  FDeferred.push_back({Pen, Brush, Font, std::move(Paint)});
+  return true;
+}
+
+void TQtCanvas::Replay(std::vector<TDeferred>& Items)
+{
+  const TPen pen = Pen;
+  const TBrush brush = Brush;
+  const TFont font = Font;
+  FReplaying = true;
+  try {
+    for (TDeferred& d : Items) {
+      Pen = d.Pen;
+      Brush = d.Brush;
+      Font = d.Font;
+      d.Paint();
+    }
+  } catch (...) {
+    FReplaying = false;
+    Pen = pen;
+    Brush = brush;
+    Font = font;
+    throw;
+  }
+  FReplaying = false;
+  Pen = pen;
+  Brush = brush;
+  Font = font;
+}
+
+void TQtCanvas::PaintDeferred()
+{
+  if (FDeferred.empty() || FReplaying) return;
+  std::vector<TDeferred> items;
+  items.swap(FDeferred);
+  // A few primitives (a highlight, a small repaint) are not worth a thread's wake-up.
+  constexpr std::size_t ThreadWorth = 256;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  if (items.size() < ThreadWorth || pool == nullptr || pool->contains(QThread::currentThread())) {
+    Replay(items);
+    return;
+  }
+  // The painter is begun and ended on the pool's thread; this thread waits meanwhile, so
+  // nothing is shared at the same time.
+  if (FPainter.isActive()) FPainter.end();
+  QSemaphore done;
+  std::exception_ptr error;
+  pool->start([&] {
+    try {
+      Replay(items);
+      if (FPainter.isActive()) FPainter.end();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done.release();
+  });
+  done.acquire();
+  if (error) std::rethrow_exception(error);
 }
 
 void TQtCanvas::SetPainter(QPainter* Painter, const TRect& Clip)
@@ -287,6 +367,7 @@ void TQtCanvas::StrokeLine(QPainter& p, TPoint a, TPoint b)
 
 void TQtCanvas::Line(TPoint a, TPoint b)
 {
+  if (Defer([=, this] { Line(a, b); })) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   ApplyPen(*p);
@@ -296,12 +377,33 @@ void TQtCanvas::Line(TPoint a, TPoint b)
 
 void TQtCanvas::Polyline(const std::vector<TPoint>& points)
 {
+  if (Defer([=, this] { Polyline(points); })) return;
   QPainter* p = Begin();
   if (p == nullptr || points.size() < 2) return;
   ApplyPen(*p);
   ApplyMode(*p, Pen.Mode);
   if (FExternal != nullptr) {
     p->drawPolyline(centresOf(points));
+    return;
+  }
+  if (Pen.Width == 2 && Pen.Style == TPenStyle::Solid && Pen.Mode == TPenMode::Copy
+      && FTarget->format() == QImage::Format_RGB32) {
+    // The walls' width, the commonest wide line, as two one-pixel lines side by side with a
+    // 2 x 2 dot at every joint: the picture of the round-joined stroke without stroking it
+    // (which costs ten times more). Not under NOT-XOR, where the overlaps would cancel.
+    const TRect clip = ClipRect();
+    const QRgb colour = toQColor(Pen.Color).rgb();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const TPoint a = points[i - 1], b = points[i];
+      const bool yMajor = std::llabs(std::int64_t(b.X) - a.X) < std::llabs(std::int64_t(b.Y) - a.Y);
+      plotLine(a, b, clip, colour);
+      const TPoint side = yMajor ? TPoint{-1, 0} : TPoint{0, -1};
+      plotLine({a.X + side.X, a.Y + side.Y}, {b.X + side.X, b.Y + side.Y}, clip, colour);
+    }
+    for (TPoint q : points) {
+      plotLine({q.X - 1, q.Y - 1}, {q.X + 1, q.Y - 1}, clip, colour);
+      plotLine({q.X - 1, q.Y}, {q.X + 1, q.Y}, clip, colour);
+    }
     return;
   }
   if (Pen.Width > 1) {
@@ -313,8 +415,38 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& points)
   for (std::size_t i = 1; i < points.size(); ++i) StrokeLine(*p, points[i - 1], points[i]);
 }
 
+void TQtCanvas::plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour)
+{
+  // The painter is active, so the image is its own (begin detached it): its bits are written
+  // where the painter writes them.
+  auto* bits = const_cast<uchar*>(FTarget->constBits());
+  const qsizetype stride = FTarget->bytesPerLine();
+  const std::int64_t dx = std::llabs(std::int64_t(b.X) - a.X), dy = -std::llabs(std::int64_t(b.Y) - a.Y);
+  const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
+  // Lines beyond the clip cost nothing; the steps count only what a window can show.
+  if (std::max(a.X, b.X) < clip.Left || std::min(a.X, b.X) >= clip.Right || std::max(a.Y, b.Y) < clip.Top
+      || std::min(a.Y, b.Y) >= clip.Bottom)
+    return;
+  std::int64_t err = dx + dy;
+  std::int64_t x = a.X, y = a.Y;
+  while (x != b.X || y != b.Y) {
+    if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
+      reinterpret_cast<QRgb*>(bits + (y - FOffset.Y) * stride)[x - FOffset.X] = colour;
+    const std::int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
 void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 {
+  if (Defer([=, this] { Polygon(points); })) return;
   QPainter* p = Begin();
   if (p == nullptr || points.size() < 2) return;
   ApplyPen(*p);
@@ -328,6 +460,7 @@ void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 
 void TQtCanvas::Rectangle(const TRect& r)
 {
+  if (Defer([=, this] { Rectangle(r); })) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(r);
@@ -362,17 +495,40 @@ void TQtCanvas::Rectangle(const TRect& r)
 
 void TQtCanvas::FillRect(const TRect& r)
 {
-  QPainter* p = Begin();
-  if (p == nullptr || Brush.Style == TBrushStyle::Clear) return;
+  if (Defer([=, this] { FillRect(r); })) return;
   // A window canvas fills nothing when the corners are out of order.
-  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (Brush.Style == TBrushStyle::Clear || r.Right <= r.Left || r.Bottom <= r.Top) return;
   const TBox b = boxOf(r);
+  if (FExternal == nullptr && FTarget != nullptr && FTarget->format() == QImage::Format_RGB32
+      && Brush.Style == TBrushStyle::Solid && Pen.Mode == TPenMode::Copy) {
+    // Straight into the pixels: the painter would split a large fill among threads, and
+    // waking them costs more than the fill (the background is one on every repaint).
+    const TRect clip = ClipRect();
+    const int left = std::max(b.Left, clip.Left);
+    const int right = int(std::min<std::int64_t>(std::int64_t(b.Left) + b.Width, clip.Right));
+    const int top = std::max(b.Top, clip.Top);
+    const int bottom = int(std::min<std::int64_t>(std::int64_t(b.Top) + b.Height, clip.Bottom));
+    if (right <= left || bottom <= top) return;
+    // The painter lets go first: writing the bits may detach the image from a copy.
+    End();
+    const QRgb colour = toQColor(Brush.Color).rgb();
+    uchar* bits = FTarget->bits();
+    const qsizetype stride = FTarget->bytesPerLine();
+    for (int y = top; y < bottom; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
+      std::fill(row + (left - FOffset.X), row + (right - FOffset.X), colour);
+    }
+    return;
+  }
+  QPainter* p = Begin();
+  if (p == nullptr) return;
   ApplyMode(*p, Pen.Mode);
   p->fillRect(QRect(b.Left, b.Top, b.Width, b.Height), qtBrush(Brush));
 }
 
 void TQtCanvas::Ellipse(const TRect& box)
 {
+  if (Defer([=, this] { Ellipse(box); })) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(box);
@@ -385,6 +541,7 @@ void TQtCanvas::Ellipse(const TRect& box)
 
 void TQtCanvas::Arc(const TRect& box, TPoint start, TPoint end)
 {
+  if (Defer([=, this] { Arc(box, start, end); })) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(box);
@@ -400,6 +557,7 @@ void TQtCanvas::Arc(const TRect& box, TPoint start, TPoint end)
 
 void TQtCanvas::TextOut(int x, int y, const std::string& text)
 {
+  if (Defer([=, this] { TextOut(x, y, text); })) return;
   QPainter* p = Begin();
   if (p == nullptr || text.empty()) return;
   const QFont& font = CurrentFont();
@@ -419,6 +577,7 @@ void TQtCanvas::TextOut(int x, int y, const std::string& text)
 void TQtCanvas::ScaledText(double x, double y, double Height, double Angle, TTextHAlign H, TTextVAlign V,
                            const std::string& text)
 {
+  if (Defer([=, this] { ScaledText(x, y, Height, Angle, H, V, text); })) return;
   QPainter* p = Begin();
   if (p == nullptr || text.empty() || !(Height > 0) || !std::isfinite(Height)) return;
   const QString family = QString::fromStdString(Font.Name);
@@ -471,6 +630,7 @@ TTextSize TQtCanvas::TextExtent(const std::string& text)
 
 void TQtCanvas::SetPixel(int x, int y, TColor color)
 {
+  if (Defer([=, this] { SetPixel(x, y, color); })) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   if (FExternal != nullptr) {
@@ -486,6 +646,8 @@ void TQtCanvas::SetPixel(int x, int y, TColor color)
 
 void TQtCanvas::DrawPixels(int x, int y, const TPixelBuffer& pixels)
 {
+  // The picture is the caller's and may change once this returns: painted now, in order.
+  PaintDeferred();
   QPainter* p = Begin();
   if (p == nullptr || pixels.Width <= 0 || pixels.Height <= 0) return;
   // Wrapped, not copied: the painter reads the rows where they are.

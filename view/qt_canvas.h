@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QPainter>
 
+#include <functional>
+#include <vector>
+
 class QImage;
 
 namespace sonvela {
@@ -44,6 +47,13 @@ public:
   // screen, edges are smooth, and there are no pixel rules and no NOT-XOR (a printed sheet
   // has no highlights). The caller keeps the painter's state (save and restore around it).
   void SetPainter(QPainter* Painter, const TRect& Clip);
+  // From BeginBatch to EndBatch the primitives on the image are recorded and then painted in
+  // one go: on a thread of Qt's pool when there are many, where Qt paints a large fill itself
+  // instead of handing its rows to further threads and waiting for them to wake (which
+  // costs a busy machine more than the painting). Whatever ends painting (End, SetTarget,
+  // SetOffset, SetClip, ResetClip) and DrawPixels paint the recorded primitives first.
+  void BeginBatch();
+  void EndBatch();
 
   void Line(TPoint a, TPoint b) override;
   void Polyline(const std::vector<TPoint>& points) override;
@@ -63,8 +73,23 @@ public:
   TRect ClipRect() const override;
 
 private:
+  // A primitive recorded in a batch, with the drawing state it was given.
+  struct TDeferred {
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+    std::function<void()> Paint;
+  };
+  // Records Paint while a batch runs on the image; false when it is to be painted now.
+  bool Defer(std::function<void()> Paint);
+  void PaintDeferred();
+  void Replay(std::vector<TDeferred>& Items);
+
   // The painter on the target with the current pen, brush and mode; null without a target.
   QPainter* Begin();
+  // A one-pixel line without its end pixel straight into the image's pixels, within clip;
+  // the painter must be active.
+  void plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour);
   // A one-pixel line without its end pixel, pen and mode already applied.
   void StrokeLine(QPainter& p, TPoint a, TPoint b);
   void ApplyPen(QPainter& p);
@@ -101,6 +126,9 @@ private:
   int FScaledSize = 0;
   QFont FSizedFont;
   double FSizedDescent = 0, FSizedCap = 0;
+  bool FBatch = false;
+  bool FReplaying = false;
+  std::vector<TDeferred> FDeferred;
 };
 
 // A TColor (0x00BBGGRR) as a Qt colour.

@@ -184,6 +184,9 @@ void TSectionView::RepaintPending()
   const QRect paint = area & PaintBoxRect();
   if (paint.isEmpty()) return RestClip();
   FCanvas.SetClip(toTRect(paint));
+  // Recorded and painted in one go (see TQtCanvas::BeginBatch).
+  FCanvas.BeginBatch();
+  std::exception_ptr error;
   try {
     if (OnPaint) {
       OnPaint();
@@ -192,10 +195,17 @@ void TSectionView::RepaintPending()
       FCanvas.FillRect(toTRect(area));
     }
   } catch (...) {
+    error = std::current_exception();
+  }
+  try {
+    FCanvas.EndBatch();
+  } catch (...) {
+    if (!error) error = std::current_exception();
+  }
+  if (error) {
     // Handed on once the paint event is over: an error box must not open inside it.
     QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [error = std::current_exception()] { CNTXExceptionHook(error); },
-      Qt::QueuedConnection);
+      QCoreApplication::instance(), [error] { CNTXExceptionHook(error); }, Qt::QueuedConnection);
   }
   RestClip();
 }
@@ -248,6 +258,12 @@ void TSectionView::scrollContentsBy(int, int)
 
 void TSectionView::mouseMoveEvent(QMouseEvent* Event)
 {
+  if (FPanning) {
+    // The drawing follows the pointer; the pointer stays over the same model point.
+    const QPoint moved = Event->globalPosition().toPoint() - FPanStart;
+    SetHorzPosition(FPanScroll.x() - moved.x());
+    SetVertPosition(FPanScroll.y() - moved.y());
+  }
   if (!OnMouseMove) return;
   const QPoint p = Event->position().toPoint();
   const int column = HorzPosition() + p.x(), row = VertPosition() + p.y();
@@ -260,6 +276,12 @@ void TSectionView::mousePressEvent(QMouseEvent* Event)
     FLeftPressed = true;
   else if (Event->button() == Qt::RightButton)
     FRightPressed = true;
+  else if (Event->button() == Qt::MiddleButton) {
+    FPanning = true;
+    FPanStart = Event->globalPosition().toPoint();
+    FPanScroll = {HorzPosition(), VertPosition()};
+    viewport()->setCursor(Qt::ClosedHandCursor);
+  }
 }
 
 void TSectionView::mouseReleaseEvent(QMouseEvent* Event)
@@ -269,6 +291,9 @@ void TSectionView::mouseReleaseEvent(QMouseEvent* Event)
     const bool click = FLeftPressed && viewport()->rect().contains(Event->position().toPoint());
     FLeftPressed = false;
     if (click && OnClick) runGuarded(OnClick);
+  } else if (Event->button() == Qt::MiddleButton) {
+    FPanning = false;
+    viewport()->unsetCursor();
   } else if (Event->button() == Qt::RightButton) {
     const bool pressed = FRightPressed;
     FRightPressed = false;

@@ -97,6 +97,10 @@ private:
   int FPaintHeight = 0;
   bool FLeftPressed = false;
   bool FRightPressed = false;
+  // A middle-button drag pans: where it started and the scroll position then.
+  bool FPanning = false;
+  QPoint FPanStart;
+  QPoint FPanScroll;
   // Wheel turns smaller than a step (fine-grained wheels and touchpads) add up here.
   int FScaleWheelRest = 0;
 };

@@ -40,6 +40,7 @@ const std::array<TActionInfo, ActionCount> ActionTable = {{
      "Подбор наклона отражателя: поворот стены вокруг узла с подсчетом точек каждого цвета", 48},
     {TAction::AcLiveReflections, "AcLiveReflections", "Отражения при редактировании",
      "Показывать цвета первых отражений в режимах конструкции и размеров (F5)", 49},
+    {TAction::AcRedo, "AcRedo", "Повтор", "Повторить отмененное действие", 50},
 }};
 
 const TActionInfo& actionInfo(TAction A)

@@ -39,8 +39,9 @@ enum class TAction : std::uint8_t {
   // Designing tools beyond the original set.
   AcTiltReflector,
   AcLiveReflections,
+  AcRedo,
 };
-constexpr std::size_t ActionCount = static_cast<std::size_t>(TAction::AcLiveReflections) + 1;
+constexpr std::size_t ActionCount = static_cast<std::size_t>(TAction::AcRedo) + 1;
 
 // Caption, hint and image of an action as the window shows them; image -1 for none.
 struct TActionInfo {
@@ -59,7 +60,17 @@ const TActionInfo& actionInfo(TAction A);
 enum class TToolBar : std::uint8_t { RezimBar, EditComplexBar, EditConstBar, EditSizeBar, EditFieldBar };
 
 // The status-line panels.
-enum class TPanel : std::uint8_t { PromptPanel = 0, XPanel = 1, YPanel = 2, DXPanel = 3, DYPanel = 4 };
+// SnapPanel: the snap the pointer took and whether the grid and object snaps are on;
+// LengthPanel: the rubber band's length and angle.
+enum class TPanel : std::uint8_t {
+  PromptPanel = 0,
+  XPanel = 1,
+  YPanel = 2,
+  DXPanel = 3,
+  DYPanel = 4,
+  SnapPanel = 5,
+  LengthPanel = 6
+};
 
 // The choice variables: what the user has chosen, read by the loops that run the choice.
 extern TAction RezimAction;

@@ -49,7 +49,7 @@ TEditStep::~TEditStep()
 {
   if (!FCommitted && undoHistory().Count() == FDepth) {
     try {
-      undoHistory().Undo();
+      undoHistory().Rollback();
     } catch (...) {
       // The entry has left the history; what it could not restore stays as it is.
     }
@@ -62,6 +62,12 @@ int PendingInputPoints = 0;
 bool CanUndoNow()
 {
   return PendingInputPoints > 0 || undoHistory().CanUndo();
+}
+
+bool CanRedoNow()
+{
+  // While a line is entered its points come first; redo waits for the line to end.
+  return PendingInputPoints == 0 && undoHistory().CanRedo();
 }
 
 void RecordStep(std::unique_ptr<TUndoElem> Entry, TStepKind Kind)

@@ -38,5 +38,7 @@ extern int PendingInputPoints;
 // step of the current section (or of the list of sections). The window enables the
 // command by it.
 bool CanUndoNow();
+// Whether "Повтор" has a step taken back to make again in the current section.
+bool CanRedoNow();
 
 } // namespace sonvela

@@ -106,6 +106,8 @@ void TMainCNTX::Run(const TEditorFactory& Factory)
           } catch (const ERezim&) {
           } catch (const EUndo&) {
             UndoStep();
+          } catch (const ERedo&) {
+            RedoStep();
           } catch (const ESetRegionSize&) {
             shell().ShowRegionSizeDialog();
           } catch (const EQuit&) {
@@ -148,6 +150,8 @@ void TEditComplexCNTX::Execute()
           } catch (const ERezim&) {
           } catch (const EUndo&) {
             UndoStep();
+          } catch (const ERedo&) {
+            RedoStep();
           }
         }
       },
@@ -216,6 +220,13 @@ void AcUndoExecute()
   CNTXExceptionHook(EUndo());
 }
 
+void AcRedoExecute()
+{
+  // Nothing to redo, or a line half entered: the running tool goes on undisturbed.
+  if (!CanRedoNow()) return;
+  CNTXExceptionHook(ERedo());
+}
+
 void AcRegionSizeExecute()
 {
   CNTXExceptionHook(ESetRegionSize());
@@ -263,6 +274,23 @@ void UndoStep()
   if (CurrentConstruction != section ||
       (CurrentConstruction != nullptr && CurrentConstruction->FParametrs.FUnit != unit))
     ShowCurrentSection();
+  invalidateView();
+}
+
+void RedoStep()
+{
+  if (!undoHistory().CanRedo()) return;
+  resultsCache().MarkStale();
+  ProjectChanged = true;
+  const TConstruction* section = CurrentConstruction;
+  const std::uint8_t unit = section != nullptr ? section->FParametrs.FUnit : 0;
+  try {
+    undoHistory().Redo();
+    if (CurrentConstruction != nullptr) CurrentConstruction->FParametrs.SetModified(true);
+  } catch (const EError& e) {
+    shell().ShowError(std::string(strings::ErrUndoFailed) + e.what());
+  }
+  if (CurrentConstruction != nullptr && CurrentConstruction->FParametrs.FUnit != unit) ShowCurrentSection();
   invalidateView();
 }
 

@@ -56,6 +56,7 @@ void AcEditConstExecute(TAction Action);
 void AcEditSizeExecute(TAction Action);
 void AcFieldExecute(TAction Action);
 void AcUndoExecute();
+void AcRedoExecute();
 void AcRegionSizeExecute();
 void AcQuitExecute();
 // RezimAction := AcNone and every mode button up.
@@ -66,6 +67,8 @@ void ResetSizeTool();
 // One step of the undo history taken back and the view repainted; a step that cannot be
 // taken back is reported and the editor goes on.
 void UndoStep();
+// "Повтор": the newest step taken back in the current section, made again.
+void RedoStep();
 
 // ---- section list ----
 // Changing the current section ends the running tool first: the command is queued, the mode

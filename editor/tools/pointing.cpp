@@ -87,23 +87,54 @@ TNetProectorCNTX::TNetProectorCNTX()
   gPromptReplaced = false;
   SetEvent(TCNTXEvent::PointMove, &TNetProectorCNTX::PointMove);
   SetEvent(TCNTXEvent::Paint, &TNetProectorCNTX::Paint);
+  SetEvent(TCNTXEvent::KeyPress, &TNetProectorCNTX::KeyPress);
+}
+
+TNetProectorCNTX::~TNetProectorCNTX()
+{
+  // The mark leaves the screen with the observer.
+  if (FMark.Kind != TSnapKind::None && ConstView != nullptr) {
+    try {
+      const TSnap mark = FMark;
+      ConstView->PaintHighlight([&mark](TViewBase& v) { DrawSnapMark(v, mark); });
+    } catch (...) {
+    }
+  }
 }
 
 void TNetProectorCNTX::PointMove()
 {
   gOffRegion = CurrentConstruction != nullptr && !inRegion(EventPoint, CurrentConstruction->FParametrs.FRegion);
   if (!gOffRegion) restorePrompt();
-  if (ConstView != nullptr && ConstView->FSnapToGrid && CurrentConstruction != nullptr &&
-      ConstView->FGridStep > 0) {
+  TSnap snap{TSnapKind::None, EventPoint};
+  if (ConstView != nullptr && CurrentConstruction != nullptr) {
+    TSnapSettings settings;
+    // Objects are snapped to where elements and dimensions are drawn: the modes with a grid.
+    settings.Objects = ObjectSnapsOn && ConstView->FGridVisible && ConstView->FPixelWidth > 0;
+    if (settings.Objects) settings.Radius = ConstView->PickRadius();
+    settings.Grid = ConstView->FSnapToGrid;
+    settings.GridStep = ConstView->FGridStep;
     const TRect& region = CurrentConstruction->FParametrs.FRegion;
-    const std::int32_t g = ConstView->FGridStep;
-    // The quotient in floating point, halves to the even multiple, the sums checked.
-    auto snap = [g](std::int32_t v, std::int32_t origin) {
-      const std::int64_t steps = roundToInt((double(v) - double(origin)) / g);
-      return roundToInt(double(checkedAdd64(origin, checkedMul64(steps, g))));
-    };
-    EventPoint.X = snap(EventPoint.X, region.Left);
-    EventPoint.Y = snap(EventPoint.Y, region.Top);
+    settings.GridOrigin = {region.Left, region.Top};
+    snap = FindSnap(*CurrentConstruction, EventPoint, settings);
+    EventPoint = snap.Point;
+  }
+  const bool marked = snap.Kind != TSnapKind::None && snap.Kind != TSnapKind::Grid;
+  if ((FMark.Kind != TSnapKind::None || marked) && ConstView != nullptr
+      && !(FMark.Kind == snap.Kind && FMark.Point == snap.Point)) {
+    const TSnap old = FMark;
+    FMark = marked ? snap : TSnap{};
+    const TSnap now = FMark;
+    ConstView->PaintHighlight([&old, &now](TViewBase& v) {
+      DrawSnapMark(v, old);
+      DrawSnapMark(v, now);
+    });
+  }
+  if (ConstView != nullptr && ConstView->FGridVisible) {
+    const std::string name = SnapName(snap.Kind);
+    shell().SetPanelText(TPanel::SnapPanel, (name.empty() ? std::string() : name + "  ") +
+                                                (ConstView->FSnapToGrid ? strings::SnapGridOn : strings::SnapGridOff) +
+                                                "  " + (ObjectSnapsOn ? strings::SnapObjectsOn : strings::SnapObjectsOff));
   }
   PassDown();
 }
@@ -111,7 +142,27 @@ void TNetProectorCNTX::PointMove()
 void TNetProectorCNTX::Paint()
 {
   PassDown();
-  if (ConstView != nullptr && CurrentConstruction != nullptr) ConstView->PaintGrid();
+  if (ConstView != nullptr && CurrentConstruction != nullptr) {
+    ConstView->PaintGrid();
+    DrawSnapMark(*ConstView, FMark);
+  }
+}
+
+void TNetProectorCNTX::KeyPress()
+{
+  constexpr std::uint16_t F3 = 0x72, F9 = 0x78;
+  if (ConstView == nullptr || !ConstView->FGridVisible || (EventKey != F3 && EventKey != F9)) return PassDown();
+  if (EventKey == F9)
+    ConstView->FSnapToGrid = !ConstView->FSnapToGrid;
+  else
+    ObjectSnapsOn = !ObjectSnapsOn;
+  ShowSnapState();
+}
+
+void TNetProectorCNTX::ShowSnapState()
+{
+  shell().SetPanelText(TPanel::SnapPanel, std::string(ConstView->FSnapToGrid ? strings::SnapGridOn : strings::SnapGridOff) +
+                                              "  " + (ObjectSnapsOn ? strings::SnapObjectsOn : strings::SnapObjectsOff));
 }
 
 TDrawConstCNTX::TDrawConstCNTX()
@@ -376,6 +427,8 @@ void THilightTwoLinesCNTX::Draw()
 
 void THilightTwoLinesCNTX::Locate()
 {
+  // Shift held: the band from the previous point turns in steps of 15 degrees, its length kept.
+  if (FShowFirst && (EventShift & ssShift) != 0) EventPoint = LockAngle(FAnchor1, EventPoint);
   FPoint = EventPoint;
   if (FShowFirst && EditorShell != nullptr && ConstView != nullptr && CurrentConstruction != nullptr)
     ShowDelta(FPoint, FAnchor1);

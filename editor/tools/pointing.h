@@ -1,6 +1,7 @@
 // Pointing contexts: the coordinate and grid observers, the section painter, the point waiter,
 // the highlights that follow the pointer and the idle modes.
 #pragma once
+#include "editor/tools/snap.h"
 #include "graphic/context.h"
 #include "graphic/types.h"
 
@@ -27,10 +28,16 @@ private:
 class TNetProectorCNTX : public TCNTX {
 public:
   TNetProectorCNTX();
+  ~TNetProectorCNTX() override;
 
 private:
   void PointMove();
   void Paint();
+  // F9 switches the grid snap, F3 the object snaps; other keys pass down.
+  void KeyPress();
+  void ShowSnapState();
+  // The snap mark on the screen now (none: Kind None).
+  TSnap FMark;
 };
 
 // The section painter of a mode: underlay, elements, dimensions and, in the calculation

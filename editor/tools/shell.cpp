@@ -34,12 +34,14 @@ void ShowDelta(TPoint P1, TPoint P2)
 {
   shell().SetPanelText(TPanel::DXPanel, constView().DXText(P1, P2));
   shell().SetPanelText(TPanel::DYPanel, constView().DYText(P1, P2));
+  shell().SetPanelText(TPanel::LengthPanel, constView().LengthAngleText(P1, P2));
 }
 
 void ClearDelta()
 {
   shell().SetPanelText(TPanel::DXPanel, "");
   shell().SetPanelText(TPanel::DYPanel, "");
+  shell().SetPanelText(TPanel::LengthPanel, "");
 }
 
 } // namespace sonvela

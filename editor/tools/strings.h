@@ -5,6 +5,16 @@ namespace sonvela::strings {
 
 // Prompts.
 inline constexpr const char* PromptChooseRezim = "Выберите режим работы";
+
+// Snaps in the status line.
+inline constexpr const char* SnapNode = "Узел";
+inline constexpr const char* SnapMiddle = "Середина";
+inline constexpr const char* SnapNearest = "Ближайшая";
+inline constexpr const char* SnapGrid = "Сетка";
+inline constexpr const char* SnapGridOn = "F9 сетка: вкл";
+inline constexpr const char* SnapGridOff = "F9 сетка: выкл";
+inline constexpr const char* SnapObjectsOn = "F3 объекты: вкл";
+inline constexpr const char* SnapObjectsOff = "F3 объекты: выкл";
 inline constexpr const char* PromptSoundPosition = "Укажите положение источника звука";
 inline constexpr const char* PromptFirstPoint = "Введите первую точку линии";
 inline constexpr const char* PromptSecondPoint = "Введите вторую точку линии";

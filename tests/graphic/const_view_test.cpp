@@ -419,6 +419,29 @@ TEST_F(ConstViewTest, StepScaleKeepsThePointUnderThePointer)
   EXPECT_EQ(Surface.Vert, 0);
 }
 
+// "Показать всё": the finest table scale at which the elements (not the region) fit with a
+// margin, their middle in the middle of the window; with none, the region as "Авто" does.
+TEST_F(ConstViewTest, ShowAllFitsTheElementsAndScrollsToThem)
+{
+  testing::TSectionBuilder b(Section);
+  View.ShowAll();
+  EXPECT_EQ(Params.FScale, 500) << "no elements: the region";
+
+  b.Wall({{10000, 5000}, {14000, 7000}});
+  View.ShowAll();
+  EXPECT_EQ(Params.FScale, 50);
+  EXPECT_EQ(Surface.ScaleIndexes.back(), indexOf(50));
+  EXPECT_EQ(View.XToPixel(12000) - Surface.Horz, 316);
+  EXPECT_EQ(View.YToPixel(6000) - Surface.Vert, 175);
+
+  // 40 m across need 1:300 in 600 pixels (1:250 would be 605); the scroll stops at the region's end.
+  b.Wall({{48000, 19000}, {49000, 19500}});
+  b.Source({9000, 0});
+  View.ShowAll();
+  EXPECT_EQ(Params.FScale, 300);
+  EXPECT_EQ(Surface.Horz, std::max(0, Surface.PaintWidth - Surface.Width));
+}
+
 TEST_F(ConstViewTest, StepScaleStopsAtTheTableEndsAndStepsOffTableScalesToANeighbour)
 {
   struct TCase {

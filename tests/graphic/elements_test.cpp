@@ -481,5 +481,34 @@ TEST(SectionPool, ObjectsKeepTheirContentsAndEmptySlabsAreReusedUntilTrimmed)
   EXPECT_EQ(sectionpool::HeldBytes(), before);
 }
 
+// A repaint skips what lies wholly outside the clip, and paints what reaches it by as little
+// as a pen's width or a mark's half.
+TEST_F(ElementsTest, DrawAllLeavesOutWhatCannotReachTheClip)
+{
+  view.Recorder.Clip = {100, 100, 200, 200};  // model X 1000..2000, Y 8000..9000
+  struct TCase {
+    const char* What;
+    std::function<TElement*()> Make;
+    bool Painted;
+  };
+  const std::vector<TCase> cases = {
+    {"a wall across the clip", [&] { return add<TWallPolyLine>({{0, 8500}, {3000, 8500}}); }, true},
+    {"a wall far left", [&] { return add<TWallPolyLine>({{0, 8500}, {500, 8600}}); }, false},
+    {"a wall just above, within its pen", [&] { return add<TWallPolyLine>({{1500, 9010}, {1600, 9020}}); }, true},
+    {"a polygon round the clip", [&] { return add<TPolygon>({{0, 0}, {9000, 0}, {0, 9900}}); }, true},
+    {"a circle whose rim reaches in", [&] { return addCircle({2500, 8500}, 600); }, true},
+    {"a circle below", [&] { return addCircle({1500, 5000}, 600); }, false},
+    {"a seat just outside, its square inside", [&] { return addPoint<TSpectatorPlace>({2020, 8500}); }, true},
+    {"a source far away", [&] { return addPoint<TSound>({5000, 1000}); }, false},
+  };
+  for (const TCase& c : cases) {
+    view.Recorder.Ops.clear();
+    TElement* e = c.Make();
+    section.FElements.DrawAll(view);
+    EXPECT_EQ(!ops().empty(), c.Painted) << c.What;
+    section.FElements.Delete(section.FElements.IndexOf(e));
+  }
+}
+
 } // namespace
 } // namespace sonvela

@@ -190,6 +190,46 @@ TEST(QtCanvas, TextSitsBelowAndRightOfItsPointWithTheBrushBehind)
   EXPECT_GT(canvas.TextExtent("Размер 12,5").cy, size.cy * 17 / 10);
 }
 
+// A batch paints what painting at once paints, in the same order, on the pool's thread when
+// it is long; state set after the last primitive stays with the canvas.
+TEST(QtCanvas, ABatchPaintsWhatPaintingAtOnceDoes)
+{
+  const auto scene = [](TQtCanvas& c) {
+    c.SetOffset({20, 10});
+    c.SetClip({25, 15, 300, 220});
+    c.Brush = {clWhite, TBrushStyle::Solid};
+    c.FillRect(c.ClipRect());
+    for (int i = 0; i < 400; ++i) {
+      const int x = 20 + (i * 37) % 260, y = 10 + (i * 53) % 200;
+      c.Pen = {TColor(0x102030u * (i % 7)), i % 5 == 0 ? TPenStyle::Dot : TPenStyle::Solid, 1 + i % 3,
+               i % 11 == 0 ? TPenMode::NotXor : TPenMode::Copy};
+      c.Brush = {TColor(0x305070u * (i % 5)), i % 4 == 0 ? TBrushStyle::Clear : TBrushStyle::Solid};
+      switch (i % 5) {
+      case 0: c.Polyline({{x, y}, {x + 40, y + 13}, {x + 7, y + 60}}); break;
+      case 1: c.Polygon({{x, y}, {x + 30, y + 5}, {x + 12, y + 40}}); break;
+      case 2: c.Ellipse({x, y, x + 25, y + 17}); break;
+      case 3: c.Rectangle({x, y, x + 9, y + 14}); break;
+      default: c.Line({x, y}, {x - 30, y + 45}); break;
+      }
+    }
+    c.Pen.Color = clRed;
+  };
+  QImage atOnce = whiteImage(300, 220), batched = whiteImage(300, 220);
+  {
+    TQtCanvas c(&atOnce);
+    scene(c);
+    c.End();
+  }
+  TQtCanvas c(&batched);
+  c.BeginBatch();
+  scene(c);
+  EXPECT_EQ(countOf(batched, White), 300 * 220) << "nothing is painted before the batch ends";
+  c.EndBatch();
+  c.End();
+  EXPECT_EQ(c.Pen.Color, clRed);
+  EXPECT_TRUE(batched == atOnce);
+}
+
 TEST(QtCanvas, NotXorDrawnTwiceRestoresEveryPixel)
 {
   // A background of many colours, so that any pixel touched an odd number of times shows.
@@ -471,6 +511,24 @@ TEST_F(SectionViewTest, MouseButtonsReachTheirCallbacks)
   Mouse(E::MouseButtonPress, Qt::LeftButton);
   Mouse(E::MouseButtonRelease, Qt::LeftButton, {-5, 30});
   EXPECT_TRUE(Log.empty()) << "released off the view";
+}
+
+TEST_F(SectionViewTest, AMiddleButtonDragPansAndClicksNothing)
+{
+  View.SetPaintBoxSize(2000, 1500);
+  View.SetHorzPosition(500);
+  View.SetVertPosition(400);
+  Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, {100, 100});
+  Mouse(QEvent::MouseMove, Qt::NoButton, {60, 130});
+  EXPECT_EQ(View.HorzPosition(), 540) << "the drawing follows the pointer";
+  EXPECT_EQ(View.VertPosition(), 370);
+  Mouse(QEvent::MouseMove, Qt::NoButton, {300, 0});
+  EXPECT_EQ(View.HorzPosition(), 300);
+  EXPECT_EQ(View.VertPosition(), 500);
+  Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, {300, 0});
+  Mouse(QEvent::MouseMove, Qt::NoButton, {10, 10});
+  EXPECT_EQ(View.HorzPosition(), 300) << "the pan ends with the release";
+  for (const std::string& entry : Log) EXPECT_EQ(entry.rfind("move ", 0), 0u) << entry;
 }
 
 TEST_F(SectionViewTest, PointerMovesArriveInPaintBoxPixels)

@@ -5,6 +5,8 @@
 
 #include "editor/tools/actions.h"
 #include "editor/tools/const_tools.h"
+#include "editor/tools/edit_step.h"
+#include "editor/tools/snap.h"
 #include "editor/tools/modes.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/strings.h"
@@ -139,6 +141,111 @@ TEST_F(ConstToolsTest, UndoTakesBackThePointsOfALineThenThePreviousStep)
     EXPECT_EQ(S->FNodes.Count(), 0);
     EXPECT_EQ(Steps(), 0);
     EXPECT_TRUE(onStack<TInputPoglotWallCNTX>());
+  });
+  UndoAllAndQuit();
+}
+
+// "Повтор" makes again what "Откат" took back, newest first, until a new step is made.
+TEST_F(ConstToolsTest, RedoMakesAgainWhatWasTakenBackUntilANewStep)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.ClickAt({0, 0}).ClickAt({3000, 0}).RightRelease();
+  Pump.ClickAt({0, 5000}).ClickAt({4000, 5000}).ClickAt({4000, 8000}).RightRelease();
+  Check([this] { EXPECT_FALSE(CanRedoNow()) << "nothing taken back yet"; });
+  Pump.Command(AcRedoExecute);
+  Check([this] { EXPECT_EQ(S->FElements.Count(), 2) << "redo with nothing to redo changes nothing"; });
+  Pump.Command(AcUndoExecute).Command(AcUndoExecute);
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 0);
+    EXPECT_TRUE(CanRedoNow());
+  });
+  Pump.Command(AcRedoExecute);
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{3000, 0}));
+    EXPECT_EQ(Steps(), 1) << "a redone step is taken back again by Откат";
+  });
+  Pump.Command(AcRedoExecute);
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 2);
+    EXPECT_THAT(points(S->FElements[1]), ::testing::ElementsAre(TPoint{0, 5000}, TPoint{4000, 5000}, TPoint{4000, 8000}));
+    EXPECT_FALSE(CanRedoNow());
+  });
+  // Taken back once more, then a new line: the step taken back is lost for good.
+  Pump.Command(AcUndoExecute);
+  Check([this] { EXPECT_TRUE(CanRedoNow()); });
+  Pump.ClickAt({10000, 0});
+  Check([this] { EXPECT_FALSE(CanRedoNow()) << "redo waits while a line is entered"; });
+  Pump.ClickAt({12000, 0}).RightRelease();
+  Check([this] {
+    EXPECT_FALSE(CanRedoNow());
+    EXPECT_FALSE(undoHistory().CanRedo());
+  });
+  Pump.Command(AcRedoExecute);
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 2);
+    EXPECT_THAT(points(S->FElements[1]), ::testing::ElementsAre(TPoint{10000, 0}, TPoint{12000, 0}));
+  });
+  UndoAllAndQuit();
+}
+
+// With F3 the pointer takes a node, else a segment's middle, else the nearest point on a
+// segment, within 8 pixels (1058 units at 1:500), before the grid that F9 switches; the status
+// line names the snap.
+TEST_F(ConstToolsTest, ObjectSnapsTakeNodeMiddleNearestBeforeTheGrid)
+{
+  Enter();
+  TSectionBuilder(*S).Wall({{0, 0}, {10000, 0}});
+  Tool(TAction::AcInputPolyline);
+  Check([this] { EXPECT_EQ(S->FParametrs.FScale, 500); });
+  Pump.ClickAt({10300, 400});
+  Check([this] { EXPECT_EQ(S->FNodes[2]->FPoint, (TPoint{10300, 400})) << "object snaps are off until F3"; });
+  Pump.Command(AcUndoExecute);
+  Pump.Key(0x72);  // F3
+  Pump.MoveTo({10300, 400});
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::SnapPanel], "Узел  F9 сетка: выкл  F3 объекты: вкл"); });
+  Pump.Click();
+  Pump.MoveTo({5200, 300});
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::SnapPanel].rfind("Середина", 0), 0u); });
+  Pump.Click();
+  Pump.ClickAt({2000, 500});   // nearest on the wall
+  Pump.Key(0x78);              // F9: the grid of 1000
+  Pump.ClickAt({2300, 3400});  // nothing near: the grid
+  Pump.Key(0x72);              // F3 again: objects off
+  Pump.ClickAt({10300, 600});  // the grid only, though the node is near
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 2);
+    EXPECT_THAT(points(S->FElements[1]), ::testing::ElementsAre(TPoint{10000, 0}, TPoint{5000, 0}, TPoint{2000, 0},
+                                                                 TPoint{2000, 3000}, TPoint{10000, 1000}));
+    EXPECT_FALSE(ObjectSnapsOn);
+    EXPECT_TRUE(constView().FSnapToGrid);
+  });
+  UndoAllAndQuit();
+}
+
+// Shift held turns the rubber band to a multiple of 15 degrees, its length kept; the status
+// line shows the band's length and angle as it runs.
+TEST_F(ConstToolsTest, ShiftLocksTheBandsAngleAndTheStatusLineShowsLengthAndAngle)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.ClickAt({0, 0});
+  Pump.MoveTo({1000, 300});
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.05 A=16.7\u00B0"); });
+  Check([] { EventShift = ssShift; });
+  Pump.MoveTo({1000, 300});
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.05 A=15\u00B0"); });
+  Pump.Click();
+  Pump.MoveTo({1008 - 175, 270 + 2000});  // 95 degrees from the last point: straight up
+  Pump.Click();
+  Check([] { EventShift = 0; });
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{1008, 270}, TPoint{1008, 270 + 2008}));
+    EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "") << "no band, no length";
   });
   UndoAllAndQuit();
 }
