@@ -547,7 +547,10 @@ void TMainForm::LayoutPanels()
   int note = 0;
   if (auto* n = statusBar()->findChild<QToolButton*>("ReflectorNotePanel"); n != nullptr && !n->isHidden())
     note = n->sizeHint().width() + 6;
-  FPanels[0]->setFixedWidth(std::max(0, statusBar()->width() - 4 * StatusPanelWidth - 24 - note));
+  // The prompt takes what the fixed panels beside it leave.
+  int fixed = 0;
+  for (std::size_t i = 1; i < FPanels.size(); ++i) fixed += FPanels[i]->maximumWidth() + 4;
+  FPanels[0]->setFixedWidth(std::max(0, statusBar()->width() - fixed - 8 - note));
 }
 
 void TMainForm::RefreshSectionList()
