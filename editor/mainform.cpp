@@ -755,9 +755,10 @@ void TMainForm::FormKeyDown(QKeyEvent* Event)
   if (b & Qt::MiddleButton) shift |= ssMiddle;
   // Home is the view's, whatever tool runs.
   if (Event->key() == Qt::Key_Home && m == Qt::NoModifier) return ShowAllClick();
-  deliverKeyPress(virtualKey(Event->key()), shift);
-  // Esc ends the current pick as the right button does.
-  if (Event->key() == Qt::Key_Escape) deliverEvent(TCNTXEvent::Finish);
+  // The text goes with the code: ';', '@' or the decimal separator have no code of their own
+  // on every keyboard (a point comes as the code of Delete). Esc that no context takes (a
+  // typed coordinate clears first) ends the current pick as the right button does.
+  deliverKeyDown(virtualKey(Event->key()), shift, Event->text().toStdString());
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)

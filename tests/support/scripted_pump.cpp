@@ -52,9 +52,30 @@ TScriptedPump& TScriptedPump::Paint()
   return Add([] { deliverEvent(TCNTXEvent::Paint); });
 }
 
-TScriptedPump& TScriptedPump::Key(std::uint16_t Key, TShiftState Shift)
+TScriptedPump& TScriptedPump::Key(std::uint16_t Key, TShiftState Shift, std::string Text)
 {
-  return Add([Key, Shift] { deliverKeyPress(Key, Shift); });
+  return Add([Key, Shift, Text] { deliverKeyPress(Key, Shift, Text); });
+}
+
+TScriptedPump& TScriptedPump::KeyDown(std::uint16_t Key, TShiftState Shift, std::string Text)
+{
+  return Add([Key, Shift, Text] { deliverKeyDown(Key, Shift, Text); });
+}
+
+TScriptedPump& TScriptedPump::Type(const std::string& Text, bool Enter)
+{
+  for (char c : Text) {
+    // The codes a window gives: digits and letters their own, the rest whatever the keyboard
+    // makes of them (a point comes as the code of Delete); only the text tells them apart.
+    std::uint16_t code = 0;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) code = static_cast<std::uint16_t>(c);
+    else if (c >= 'a' && c <= 'z') code = static_cast<std::uint16_t>(c - 'a' + 'A');
+    else if (c == '.') code = 0x2E;
+    else code = static_cast<std::uint16_t>(static_cast<unsigned char>(c));
+    KeyDown(code, 0, std::string(1, c));
+  }
+  if (Enter) KeyDown(KeyEnter, 0, "\r");
+  return *this;
 }
 
 TScriptedPump& TScriptedPump::Command(std::function<void()> Command)
