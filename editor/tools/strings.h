@@ -86,9 +86,7 @@ inline constexpr const char* TypedY = "Y";
 inline constexpr const char* TypedDX = "DX";
 inline constexpr const char* TypedDY = "DY";
 inline constexpr const char* TypedPrefix = "Ввод: ";
-inline constexpr const char* TypedNoPrevious =
-  "Длина и смещение @dx;dy откладываются от предыдущей точки: для первой точки введите X;Y";
-inline constexpr const char* TypedNoDirection =
-  "Направление длины не задано: отведите указатель от предыдущей точки";
+inline constexpr const char* TypedNoPrevious = "Нет предыдущей точки: введите координаты X;Y";
+inline constexpr const char* TypedNoDirection = "Нет направления: отведите указатель от предыдущей точки";
 
 } // namespace sonvela::strings

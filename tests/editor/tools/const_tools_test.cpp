@@ -759,8 +759,7 @@ TEST_F(ConstToolsTest, ARefusedTextPlacesNothingAndEscClearsOnlyTheText)
   Tool(TAction::AcInputPolyline);
   Pump.MoveTo({0, 0}).Type("5", true);
   Check([this] {
-    EXPECT_EQ(Prompt(), "Ввод: 5  \u2014 Длина и смещение @dx;dy откладываются от предыдущей точки: для первой "
-                        "точки введите X;Y");
+    EXPECT_EQ(Prompt(), "Ввод: 5  \u2014 Нет предыдущей точки: введите координаты X;Y");
     EXPECT_EQ(S->FNodes.Count(), 0);
   });
   Pump.KeyDown(KeyEscape, 0, "\x1b");

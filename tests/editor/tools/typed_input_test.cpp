@@ -73,13 +73,12 @@ TEST(TypedPlaceTest, ALengthOrOffsetNeedsAPreviousPointAndADirection)
   for (const auto& p : {length, offset}) {
     const TTypedPlace place = PlaceTypedPoint(*p, std::nullopt, TPoint{5, 5});
     EXPECT_FALSE(place.Point);
-    EXPECT_EQ(place.Message,
-              "Длина и смещение @dx;dy откладываются от предыдущей точки: для первой точки введите X;Y");
+    EXPECT_EQ(place.Message, "Нет предыдущей точки: введите координаты X;Y");
   }
   EXPECT_EQ(PlaceTypedPoint(*absolute, std::nullopt, TPoint{}).Point, (TPoint{1000, 1000}));
   const TTypedPlace still = PlaceTypedPoint(*length, TPoint{7, 7}, TPoint{7, 7});
   EXPECT_FALSE(still.Point);
-  EXPECT_EQ(still.Message, "Направление длины не задано: отведите указатель от предыдущей точки");
+  EXPECT_EQ(still.Message, "Нет направления: отведите указатель от предыдущей точки");
   // Along a slant: 5000 * (3, 4) / 5.
   EXPECT_EQ(PlaceTypedPoint(*length, TPoint{0, 0}, TPoint{-3, 4}).Point, (TPoint{-3000, 4000}));
 }
