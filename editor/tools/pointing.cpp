@@ -64,16 +64,6 @@ bool PointerOffRegion()
   return gOffRegion;
 }
 
-TPoint LastPointer()
-{
-  return gPointer;
-}
-
-bool LastPointerShift()
-{
-  return gPointerShift;
-}
-
 double PickRadius()
 {
   return ConstView != nullptr ? ConstView->PickRadius() : 0.0;
@@ -100,6 +90,8 @@ TNetProectorCNTX::TNetProectorCNTX()
   // A new run of the editor knows nothing of where an earlier one left the pointer.
   gOffRegion = false;
   gPromptReplaced = false;
+  gPointer = EventPoint;
+  gPointerShift = false;
   SetEvent(TCNTXEvent::PointMove, &TNetProectorCNTX::PointMove);
   SetEvent(TCNTXEvent::Paint, &TNetProectorCNTX::Paint);
   SetEvent(TCNTXEvent::KeyPress, &TNetProectorCNTX::KeyPress);

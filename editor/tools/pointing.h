@@ -80,10 +80,6 @@ bool PointerOffRegion();
 // came. Event exceptions raised meanwhile pass through.
 TCNTXEvent WaitPoint(TCNTX* Context);
 
-// Where the grid projector last saw the pointer (snapped), and whether Shift was held then.
-TPoint LastPointer();
-bool LastPointerShift();
-
 // Base of the highlights: a red mark at the pointer. Highlights draw in NOT-XOR, so a second
 // drawing erases the first. They are placed and removed through THilight, which draws a
 // highlight when it is placed and erases it when it goes, whatever way the scope ends.
