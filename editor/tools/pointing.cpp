@@ -333,7 +333,21 @@ bool THilightPointCNTX::EnterTyped()
     ShowTyped(strings::PromptOffRegion);
     return false;
   }
+  // The highlight goes there as it would follow the pointer to it, the angle lock aside: the
+  // typed point is exact.
   if (!FHidden) Erase();
+  EventPoint = *place.Point;
+  const TShiftState shift = EventShift;
+  EventShift &= static_cast<TShiftState>(~ssShift);
+  try {
+    Locate();
+  } catch (...) {
+    EventShift = shift;
+    FPoint = *place.Point;
+    if (!FHidden) Draw();
+    throw;
+  }
+  EventShift = shift;
   FPoint = *place.Point;
   if (!FHidden) Draw();
   return true;
