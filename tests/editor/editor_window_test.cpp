@@ -409,5 +409,22 @@ TEST_F(EditorWindowTest, TypedPointsComeFromTheKeysAndShowWholeInTheStatusLine)
   EXPECT_EQ(nodes[1].Y - nodes[0].Y, -500);
 }
 
+// Keys reach the contexts with the codes they read; punctuation never passes for a navigation
+// key (Qt's code of a point is that of Delete, of '(' that of the down arrow).
+TEST(VirtualKeyTest, PunctuationDoesNotPassForNavigationKeys)
+{
+  EXPECT_EQ(virtualKey(Qt::Key_Delete), 0x2E);
+  EXPECT_EQ(virtualKey(Qt::Key_Down), 0x28);
+  EXPECT_EQ(virtualKey(Qt::Key_5), 0x35);
+  EXPECT_EQ(virtualKey(Qt::Key_A), 0x41);
+  EXPECT_EQ(virtualKey(Qt::Key_F9), 0x78);
+  EXPECT_EQ(virtualKey(Qt::Key_Period), 0xBE);
+  EXPECT_EQ(virtualKey(Qt::Key_Comma), 0xBC);
+  EXPECT_EQ(virtualKey(Qt::Key_Semicolon), 0xBA);
+  for (int key : {Qt::Key_ParenLeft, Qt::Key_Exclam, Qt::Key_Dollar, Qt::Key_At, Qt::Key_Apostrophe,
+                  Qt::Key_Percent, Qt::Key_Ampersand})
+    EXPECT_EQ(virtualKey(key), 0) << std::hex << key;
+}
+
 } // namespace
 } // namespace sonvela

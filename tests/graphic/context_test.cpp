@@ -209,7 +209,7 @@ TEST_F(ContextTest, AKeyDownCarriesItsTextAndAnEscNobodyTookEndsThePick)
     if (take) EventKeyTaken = true;
   });
   keys.SetEvent(TCNTXEvent::Finish, [&] { Got.push_back("finish"); });
-  deliverKeyDown(0x2E, 0, ".");
+  deliverKeyDown(0xBE, 0, ".");
   EXPECT_EQ(text, ".");
   EXPECT_TRUE(Got.empty());
   deliverKeyDown(KeyEscape, 0, "\x1b");

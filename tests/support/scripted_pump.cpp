@@ -65,13 +65,16 @@ TScriptedPump& TScriptedPump::KeyDown(std::uint16_t Key, TShiftState Shift, std:
 TScriptedPump& TScriptedPump::Type(const std::string& Text, bool Enter)
 {
   for (char c : Text) {
-    // The codes a window gives: digits and letters their own, the rest whatever the keyboard
-    // makes of them (a point comes as the code of Delete); only the text tells them apart.
+    // The codes the window gives: digits and letters their own, the punctuation of a point,
+    // comma, semicolon, minus and plus theirs, other characters none; the text tells all.
     std::uint16_t code = 0;
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) code = static_cast<std::uint16_t>(c);
     else if (c >= 'a' && c <= 'z') code = static_cast<std::uint16_t>(c - 'a' + 'A');
-    else if (c == '.') code = 0x2E;
-    else code = static_cast<std::uint16_t>(static_cast<unsigned char>(c));
+    else if (c == '.') code = 0xBE;
+    else if (c == ',') code = 0xBC;
+    else if (c == ';') code = 0xBA;
+    else if (c == '-') code = 0xBD;
+    else if (c == '+') code = 0xBB;
     KeyDown(code, 0, std::string(1, c));
   }
   if (Enter) KeyDown(KeyEnter, 0, "\r");

@@ -102,7 +102,7 @@ TEST(TypedInputTest, KeysEditTheTextAndLeaveTheRestToOthers)
   EXPECT_EQ(t.Key(0x41, "a"), K::Ignored);
   EXPECT_EQ(t.Key(0x72, ""), K::Ignored) << "F3";
   for (const char* c : {"@", "-", "1", ".", "5", ";", "2", ","})
-    EXPECT_EQ(t.Key(0x2E, c), K::Edited) << c;  // the code does not matter: a point comes as Delete's
+    EXPECT_EQ(t.Key(0, c), K::Edited) << c;  // the text counts, not the code
   EXPECT_EQ(t.Text(), "@-1.5;2,");
   EXPECT_EQ(t.Key(0x08, "\b"), K::Edited);
   EXPECT_EQ(t.Text(), "@-1.5;2");
