@@ -4,6 +4,7 @@
 #include "core/numeric.h"
 #include "core/numreaders.h"
 #include "editor/tools/strings.h"
+#include "graphic/context.h"
 
 #include <charconv>
 #include <cmath>
@@ -67,14 +68,13 @@ std::optional<double> readThousandths(std::string_view Part, const char* Label, 
 
 TTypedInput::TKey TTypedInput::Key(std::uint16_t Code, std::string_view Text)
 {
-  constexpr std::uint16_t Backspace = 0x08, Enter = 0x0D, Escape = 0x1B;
-  if (Code == Backspace) {
+  if (Code == KeyBackspace) {
     if (FText.empty()) return TKey::Ignored;
     FText.pop_back();  // only single-byte characters are ever taken
     return TKey::Edited;
   }
-  if (Code == Enter) return FText.empty() ? TKey::Ignored : TKey::Enter;
-  if (Code == Escape) {
+  if (Code == KeyEnter) return FText.empty() ? TKey::Ignored : TKey::Enter;
+  if (Code == KeyEscape) {
     if (FText.empty()) return TKey::Ignored;
     FText.clear();
     return TKey::Cleared;
