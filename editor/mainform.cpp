@@ -126,7 +126,19 @@ std::uint16_t virtualKey(int QtKey)
   case Qt::Key_Delete: return 0x2E;
   case Qt::Key_Plus: return 0xBB;
   case Qt::Key_Minus: return 0xBD;
-  default: return static_cast<std::uint16_t>(QtKey & 0xFFFF);
+  // Punctuation has codes of its own: Qt's codes for it are those of navigation keys (a point
+  // would be Delete, '(' the down arrow). What it types comes with EventText.
+  case Qt::Key_Period: return 0xBE;
+  case Qt::Key_Comma: return 0xBC;
+  case Qt::Key_Semicolon:
+  case Qt::Key_Colon: return 0xBA;
+  case Qt::Key_Slash:
+  case Qt::Key_Question: return 0xBF;
+  default:
+    if ((QtKey > 0x20 && QtKey < 0x30) || (QtKey >= 0x3A && QtKey <= 0x40) || (QtKey >= 0x5B && QtKey <= 0x60) ||
+        (QtKey >= 0x7B && QtKey <= 0xFF))
+      return 0;
+    return static_cast<std::uint16_t>(QtKey & 0xFFFF);
   }
 }
 
@@ -755,9 +767,10 @@ void TMainForm::FormKeyDown(QKeyEvent* Event)
   if (b & Qt::MiddleButton) shift |= ssMiddle;
   // Home is the view's, whatever tool runs.
   if (Event->key() == Qt::Key_Home && m == Qt::NoModifier) return ShowAllClick();
-  deliverKeyPress(virtualKey(Event->key()), shift);
-  // Esc ends the current pick as the right button does.
-  if (Event->key() == Qt::Key_Escape) deliverEvent(TCNTXEvent::Finish);
+  // The text goes with the code: ';', '@' or the decimal separator have no code of their own
+  // on every keyboard. Esc that no context takes (a typed coordinate clears first) ends the
+  // current pick as the right button does.
+  deliverKeyDown(virtualKey(Event->key()), shift, Event->text().toStdString());
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)

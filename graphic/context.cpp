@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <typeinfo>
+#include <utility>
 
 namespace sonvela {
 
@@ -14,6 +15,8 @@ TCNTXEvent CurrentEvent = TCNTXEvent::PointMove;
 TPoint EventPoint;
 std::uint16_t EventKey = 0;
 TShiftState EventShift = 0;
+std::string EventText;
+bool EventKeyTaken = false;
 std::unique_ptr<ECNTX> PendingEvent;
 
 namespace {
@@ -288,11 +291,19 @@ void deliverPointMove(TPoint P)
   deliverEvent(TCNTXEvent::PointMove);
 }
 
-void deliverKeyPress(std::uint16_t Key, TShiftState Shift)
+void deliverKeyPress(std::uint16_t Key, TShiftState Shift, std::string Text)
 {
   EventKey = Key;
   EventShift = Shift;
+  EventText = std::move(Text);
+  EventKeyTaken = false;
   deliverEvent(TCNTXEvent::KeyPress);
+}
+
+void deliverKeyDown(std::uint16_t Key, TShiftState Shift, std::string Text)
+{
+  deliverKeyPress(Key, Shift, std::move(Text));
+  if (Key == KeyEscape && !EventKeyTaken) deliverEvent(TCNTXEvent::Finish);
 }
 
 } // namespace sonvela

@@ -21,7 +21,7 @@ enum class TCNTXEvent : std::uint8_t {
   Finish = 2,     // right mouse button released
   DblClick = 3,
   Paint = 4,
-  KeyPress = 5,   // EventKey and EventShift hold the key
+  KeyPress = 5,   // EventKey, EventShift and EventText hold the key
 };
 constexpr std::size_t CNTXEventCount = 6;
 
@@ -254,7 +254,15 @@ void runGuarded(const std::function<void()>& Handler) noexcept;
 // CNTXList from the top, keep every exception on this side of the toolkit.
 void deliverEvent(TCNTXEvent Kind);
 void deliverPointMove(TPoint P);
-void deliverKeyPress(std::uint16_t Key, TShiftState Shift);
+void deliverKeyPress(std::uint16_t Key, TShiftState Shift, std::string Text = std::string());
+// A key going down in the editor window: the key press, and then, for Esc that no context
+// took (EventKeyTaken), the end of the current pick as the right button ends it.
+void deliverKeyDown(std::uint16_t Key, TShiftState Shift, std::string Text = std::string());
+
+// Windows virtual-key codes the contexts read in EventKey.
+constexpr std::uint16_t KeyBackspace = 0x08;
+constexpr std::uint16_t KeyEnter = 0x0D;
+constexpr std::uint16_t KeyEscape = 0x1B;
 
 // Global state of the framework, one of each for the whole program.
 extern TCNTXList CNTXList;
@@ -262,6 +270,11 @@ extern TCNTXEvent CurrentEvent;
 extern TPoint EventPoint;  // pointer in section units; handlers may change it before PassDown
 extern std::uint16_t EventKey;
 extern TShiftState EventShift;
+// What the key types, UTF-8 (";", "@", ","...): key codes cannot tell these apart on every
+// keyboard. Empty for a key that types nothing.
+extern std::string EventText;
+// A handler that used the key up sets it; each key press starts with it cleared.
+extern bool EventKeyTaken;
 extern std::unique_ptr<ECNTX> PendingEvent;  // stored by the hook, raised by WaitEvent
 
 // The factory RunCNTX uses: the instance comes from the type's default constructor, which must

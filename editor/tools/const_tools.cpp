@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace sonvela {
 
@@ -44,6 +45,25 @@ std::int32_t midCoordinate(std::int32_t a, std::int32_t b)
 {
   const std::int64_t s = std::int64_t(a) + std::int64_t(b);
   return static_cast<std::int32_t>(s >= 0 ? s / 2 : -((-s + 1) / 2));
+}
+
+// The vertices an edge of its outline joins to the node: the lines the node drags along.
+std::vector<TPoint> neighbours(const TNode* Node)
+{
+  std::vector<TPoint> out;
+  const auto* owner = dynamic_cast<const TPolygon*>(Node->FOwner);
+  if (owner == nullptr) return out;
+  const auto& nodes = owner->FNodes;
+  const auto at = std::find(nodes.begin(), nodes.end(), Node);
+  if (at == nodes.end()) return out;
+  const std::size_t i = static_cast<std::size_t>(at - nodes.begin()), n = nodes.size();
+  // A closed outline joins its last vertex to its first; an open line does not.
+  const bool closed = dynamic_cast<const TPolyLine*>(owner) == nullptr && n > 2;
+  if (i > 0) out.push_back(nodes[i - 1]->FPoint);
+  else if (closed) out.push_back(nodes[n - 1]->FPoint);
+  if (i + 1 < n) out.push_back(nodes[i + 1]->FPoint);
+  else if (closed) out.push_back(nodes[0]->FPoint);
+  return out;
 }
 
 template <class T>
@@ -178,6 +198,7 @@ void TInputSoundCNTX::Execute()
     return;
   }
   THilight<THilightPointCNTX> h(this, EventPoint);
+  h->FTakesTypedPoint = true;  // "X;Y" places the source there
   SetPrompt(strings::PromptSoundPosition);
   TConstruction& c = section();
   while (c.FElements.FSound == nullptr) {
@@ -236,7 +257,12 @@ void TMoveNodeCNTX::Execute()
     TPoint target;
     {
       const TPoint p = node->FPoint;
+      // The edges at the node follow the pointer; distances, a typed length or offset go from
+      // where the node was.
       THilight<THilightTwoLinesCNTX> band(this, p, p);
+      band->Remove();
+      band->FStretch = neighbours(node);
+      band->ShowIn();
       // With live reflections the node follows the pointer until the click.
       TLiveDragCNTX live(this, node);
       SetPrompt(strings::PromptNewPosition);

@@ -146,6 +146,8 @@ void TEditConstCNTX::Execute()
   TModeScope scope(this, TToolBar::EditConstBar, true);
   TLiveFieldsCNTX live;
   live.InsertBelow(this);
+  // Above every tool's contexts: the nodes of the element under the pointer, whatever tool runs.
+  THilight<THilightElementNodesCNTX> nodes(this);
   for (;;) {
     try {
       SetPrompt("");

@@ -26,6 +26,11 @@ bool canHighlight()
 bool gOffRegion = false;
 bool gPromptReplaced = false;
 std::string gReplacedPrompt;
+// The pointer as the grid projector left it, and Shift then: a typed length goes towards it.
+TPoint gPointer;
+bool gPointerShift = false;
+// A click handed down for a typed point: its place was checked against the region already.
+bool gTypedClick = false;
 
 bool inRegion(TPoint P, const TRect& R)
 {
@@ -85,6 +90,8 @@ TNetProectorCNTX::TNetProectorCNTX()
   // A new run of the editor knows nothing of where an earlier one left the pointer.
   gOffRegion = false;
   gPromptReplaced = false;
+  gPointer = EventPoint;
+  gPointerShift = false;
   SetEvent(TCNTXEvent::PointMove, &TNetProectorCNTX::PointMove);
   SetEvent(TCNTXEvent::Paint, &TNetProectorCNTX::Paint);
   SetEvent(TCNTXEvent::KeyPress, &TNetProectorCNTX::KeyPress);
@@ -119,6 +126,8 @@ void TNetProectorCNTX::PointMove()
     snap = FindSnap(*CurrentConstruction, EventPoint, settings);
     EventPoint = snap.Point;
   }
+  gPointer = EventPoint;
+  gPointerShift = (EventShift & ssShift) != 0;
   const bool marked = snap.Kind != TSnapKind::None && snap.Kind != TSnapKind::Grid;
   if ((FMark.Kind != TSnapKind::None || marked) && ConstView != nullptr
       && !(FMark.Kind == snap.Kind && FMark.Point == snap.Point)) {
@@ -210,7 +219,7 @@ TInputPointCNTX::TInputPointCNTX()
 
 void TInputPointCNTX::Input()
 {
-  if (CurrentEvent == TCNTXEvent::Click && PointerOffRegion()) {
+  if (CurrentEvent == TCNTXEvent::Click && !gTypedClick && PointerOffRegion()) {
     refuseOffRegion();
     return;
   }
@@ -238,6 +247,110 @@ THilightPointCNTX::THilightPointCNTX(TPoint Point) : FPoint(Point)
 {
   SetEvent(TCNTXEvent::PointMove, &THilightPointCNTX::PointMove);
   SetEvent(TCNTXEvent::Paint, &THilightPointCNTX::Paint);
+  SetEvent(TCNTXEvent::KeyPress, &THilightPointCNTX::KeyPress);
+}
+
+THilightPointCNTX::~THilightPointCNTX()
+{
+  try {
+    HideTyped();
+  } catch (...) {
+  }
+}
+
+void THilightPointCNTX::KeyPress()
+{
+  if (!FTakesTypedPoint) return PassDown();
+  switch (FTyped.Key(EventKey, EventText)) {
+  case TTypedInput::TKey::Ignored: return PassDown();
+  case TTypedInput::TKey::Edited:
+    if (FTyped.Empty()) HideTyped();
+    else ShowTyped();
+    break;
+  case TTypedInput::TKey::Cleared: HideTyped(); break;
+  case TTypedInput::TKey::Enter:
+    if (EnterTyped()) {
+      FTyped.Clear();
+      HideTyped();
+      // The tool takes the point as it takes a click there.
+      CurrentEvent = TCNTXEvent::Click;
+      EventPoint = FPoint;
+      gTypedClick = true;
+      struct TReset {
+        ~TReset() { gTypedClick = false; }
+      } reset;
+      PassDown();
+    }
+    break;
+  }
+  EventKeyTaken = true;
+}
+
+void THilightPointCNTX::ShowTyped(const std::string& Message)
+{
+  if (EditorShell == nullptr) return;
+  const std::string now = EditorShell->PanelText(TPanel::PromptPanel);
+  if (FTypedShown.empty() || now != FTypedShown) FPromptBeforeTyping = now;
+  FTypedShown = strings::TypedPrefix + FTyped.Text() + (Message.empty() ? std::string() : "  \u2014 " + Message);
+  EditorShell->SetPanelText(TPanel::PromptPanel, FTypedShown);
+}
+
+void THilightPointCNTX::HideTyped()
+{
+  if (FTypedShown.empty()) return;
+  // The tool's prompt comes back unless something has put another text there since.
+  if (EditorShell != nullptr && EditorShell->PanelText(TPanel::PromptPanel) == FTypedShown)
+    EditorShell->SetPanelText(TPanel::PromptPanel, FPromptBeforeTyping);
+  FTypedShown.clear();
+}
+
+bool THilightPointCNTX::EnterTyped()
+{
+  if (CurrentConstruction == nullptr || ConstView == nullptr) return false;
+  const std::string separator = ConstView->DecimalSeparator();
+  const TTypedRead read = ReadTypedPoint(FTyped.Text(), separator.size() == 1 ? separator.front() : '.');
+  if (!read.Point) {
+    ShowTyped(read.Message);
+    return false;
+  }
+  const std::optional<TPoint> anchor = TypedAnchor();
+  // Towards the pointer, turned as the band is while Shift is held.
+  TPoint toward = gPointer;
+  if (anchor && gPointerShift) toward = LockAngle(*anchor, toward);
+  TTypedPlace place;
+  try {
+    place = PlaceTypedPoint(*read.Point, anchor, toward);
+  } catch (const ERangeError&) {
+    // Beyond 32-bit coordinates is beyond any drawing region.
+    ShowTyped(strings::PromptOffRegion);
+    return false;
+  }
+  if (!place.Point) {
+    ShowTyped(place.Message);
+    return false;
+  }
+  if (!inRegion(*place.Point, CurrentConstruction->FParametrs.FRegion)) {
+    ShowTyped(strings::PromptOffRegion);
+    return false;
+  }
+  // The highlight goes there as it would follow the pointer to it, the angle lock aside: the
+  // typed point is exact.
+  if (!FHidden) Erase();
+  EventPoint = *place.Point;
+  const TShiftState shift = EventShift;
+  EventShift &= static_cast<TShiftState>(~ssShift);
+  try {
+    Locate();
+  } catch (...) {
+    EventShift = shift;
+    FPoint = *place.Point;
+    if (!FHidden) Draw();
+    throw;
+  }
+  EventShift = shift;
+  FPoint = *place.Point;
+  if (!FHidden) Draw();
+  return true;
 }
 
 void THilightPointCNTX::Draw()
@@ -398,16 +511,27 @@ bool THilightRibbonCNTX::Accept(const TElement* Candidate) const
          dynamic_cast<const TSpectatorLine*>(Candidate) == nullptr;
 }
 
-THilightTwoLinesCNTX::THilightTwoLinesCNTX(TPoint Point) : THilightPointCNTX(Point) {}
+THilightTwoLinesCNTX::THilightTwoLinesCNTX(TPoint Point) : THilightPointCNTX(Point)
+{
+  FTakesTypedPoint = true;
+}
 
 THilightTwoLinesCNTX::THilightTwoLinesCNTX(TPoint Point, TPoint Anchor1)
   : THilightPointCNTX(Point), FAnchor1(Anchor1), FShowFirst(true)
 {
+  FTakesTypedPoint = true;
 }
 
 THilightTwoLinesCNTX::THilightTwoLinesCNTX(TPoint Point, TPoint Anchor2, TPoint Anchor1)
   : THilightPointCNTX(Point), FAnchor1(Anchor1), FAnchor2(Anchor2), FShowFirst(true), FShowSecond(true)
 {
+  FTakesTypedPoint = true;
+}
+
+std::optional<TPoint> THilightTwoLinesCNTX::TypedAnchor() const
+{
+  if (!FShowFirst) return std::nullopt;
+  return FAnchor1;
 }
 
 THilightTwoLinesCNTX::~THilightTwoLinesCNTX()
@@ -419,10 +543,71 @@ void THilightTwoLinesCNTX::Draw()
 {
   if (!canHighlight()) return;
   ConstView->DrawMark(FPoint);
+  for (TPoint s : FStretch) ConstView->DrawLine(s, FPoint, clRed);
   if (FShowFirst) {
-    ConstView->DrawLine(FAnchor1, FPoint, clRed);
+    if (FStretch.empty()) ConstView->DrawLine(FAnchor1, FPoint, clRed);
     if (FShowSecond) ConstView->DrawLine(FPoint, FAnchor2, clRed);
   }
+}
+
+// ---- the nodes of the element under the pointer ----
+
+THilightElementNodesCNTX::THilightElementNodesCNTX()
+{
+  SetEvent(TCNTXEvent::Paint, &THilightElementNodesCNTX::Paint);
+}
+
+void THilightElementNodesCNTX::Paint()
+{
+  PassDown();
+  // The picture is new: the marks are those of the drawing now (a tool may have moved or
+  // deleted the element since the pointer last moved).
+  FMarks = NodesUnderPointer();
+  if (!Hidden()) Draw();
+}
+
+std::vector<TPoint> THilightElementNodesCNTX::NodesUnderPointer() const
+{
+  std::vector<TPoint> out;
+  if (CurrentConstruction == nullptr || ConstView == nullptr) return out;
+  const double radius = PickRadius();
+  const TPoint at = gPointer;
+  const TElement* e = CurrentConstruction->FElements.ElementNearest(at, [](const TElement*) { return true; }, radius);
+  // A shape taken because the pointer lies inside it is not under the pointer.
+  if (e == nullptr || e->DistanceTo(at) > radius) return out;
+  if (const auto* p = dynamic_cast<const TPolygon*>(e)) {
+    for (const TNode* n : p->FNodes) out.push_back(n->FPoint);
+  } else if (const auto* c = dynamic_cast<const TCircle*>(e)) {
+    if (c->FCentre != nullptr) out.push_back(c->FCentre->FPoint);
+  } else if (const auto* q = dynamic_cast<const TPointElement*>(e)) {
+    if (q->FNode != nullptr) out.push_back(q->FNode->FPoint);
+  }
+  return out;
+}
+
+void THilightElementNodesCNTX::Draw()
+{
+  if (FMarks.empty() || !canHighlight()) return;
+  ConstView->PaintHighlight([this](TViewBase& v) {
+    TCanvas& c = v.Canvas();
+    TPenModeRestorer restore(c);
+    c.Pen = {clBlue, TPenStyle::Solid, 1, TPenMode::NotXor};
+    c.Brush.Style = TBrushStyle::Clear;
+    const int r = v.Detail(3);
+    for (TPoint p : FMarks) {
+      const TPoint s = v.PointToPixel(p);
+      c.Rectangle({s.X - r, s.Y - r, s.X + r + 1, s.Y + r + 1});
+    }
+  });
+}
+
+void THilightElementNodesCNTX::Update()
+{
+  std::vector<TPoint> now = NodesUnderPointer();
+  if (now == FMarks) return;
+  Erase();
+  FMarks = std::move(now);
+  Draw();
 }
 
 void THilightTwoLinesCNTX::Locate()

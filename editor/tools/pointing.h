@@ -2,11 +2,15 @@
 // the highlights that follow the pointer and the idle modes.
 #pragma once
 #include "editor/tools/snap.h"
+#include "editor/tools/typed_input.h"
 #include "graphic/context.h"
 #include "graphic/types.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace sonvela {
 
@@ -81,10 +85,17 @@ TCNTXEvent WaitPoint(TCNTX* Context);
 // highlight when it is placed and erases it when it goes, whatever way the scope ends.
 // While the pointer is beyond the drawing region a highlight is hidden: erased once, then
 // neither drawn nor erased until the pointer comes back.
+//
+// A highlight that marks the point being input (FTakesTypedPoint) also takes typed points:
+// a length along the pointer's direction from the previous point, "X;Y" or "@dx;dy", shown
+// in the prompt panel as typed. Enter moves the mark to the typed point and hands a click
+// down to the waiting WaitPoint, so the tool takes it as a click there: without snapping,
+// refused beyond the region. Esc clears the text (and only the text).
 class THilightPointCNTX : public TCNTX {
 public:
   THilightPointCNTX() : THilightPointCNTX(TPoint{}) {}
   explicit THilightPointCNTX(TPoint Point);
+  ~THilightPointCNTX() override;
 
   virtual void Draw();
   virtual void Erase() { Draw(); }
@@ -97,15 +108,29 @@ public:
   // Follows the pointer of the last move: hides, shows again or updates.
   void Follow();
   bool Hidden() const { return FHidden; }
+  // The point a typed length or offset starts from: none for a lone mark.
+  virtual std::optional<TPoint> TypedAnchor() const { return std::nullopt; }
 
   TPoint FPoint;
+  bool FTakesTypedPoint = false;
+  TTypedInput FTyped;
 
 protected:
   void PointMove();
   void Paint();
+  void KeyPress();
 
 private:
+  // The typed text (and a message on it) in the prompt panel; the tool's prompt back when
+  // the text is gone.
+  void ShowTyped(const std::string& Message = std::string());
+  void HideTyped();
+  // Reads the typed text; true when the point was placed.
+  bool EnterTyped();
+
   bool FHidden = false;
+  std::string FPromptBeforeTyping;
+  std::string FTypedShown;  // what ShowTyped put in the prompt panel
 };
 
 // Marks the node nearest to the pointer (at any distance) and snaps the pointer onto it.
@@ -158,8 +183,26 @@ public:
   bool Accept(const TElement* Candidate) const override;
 };
 
+// Shows the nodes of the element under the pointer (within the pick radius) as small marks,
+// in every tool of the element mode, so that the vertices one may join, move or remove are
+// seen. Keeps the marked points, not the element: a tool may delete the element meanwhile.
+class THilightElementNodesCNTX : public THilightPointCNTX {
+public:
+  THilightElementNodesCNTX();
+
+  void Draw() override;
+  void Update() override;
+
+  std::vector<TPoint> FMarks;
+
+private:
+  void Paint();
+  std::vector<TPoint> NodesUnderPointer() const;
+};
+
 // The rubber band: the mark, and lines from one or two anchors to the pointer. Shows the
-// distance to the first anchor in the DX and DY panels.
+// distance to the first anchor in the DX and DY panels. Takes typed points, a length or an
+// offset going from the first anchor.
 class THilightTwoLinesCNTX : public THilightPointCNTX {
 public:
   explicit THilightTwoLinesCNTX(TPoint Point);
@@ -169,11 +212,15 @@ public:
 
   void Draw() override;
   void Locate() override;
+  std::optional<TPoint> TypedAnchor() const override;
 
   TPoint FAnchor1;
   TPoint FAnchor2;
   bool FShowFirst = false;
   bool FShowSecond = false;
+  // A vertex being moved: its neighbours in the outline. Lines from them to the pointer show
+  // the element stretching with the vertex, in place of the line from the first anchor.
+  std::vector<TPoint> FStretch;
 };
 
 // Owns a highlight for one pick: makes it, puts it directly above a context and draws it;

@@ -179,6 +179,13 @@ THilightDragSizeCNTX::THilightDragSizeCNTX(TSize* Size) : FSize(Size), FKept(TSi
 {
   SetEvent(TCNTXEvent::KeyPress, &THilightDragSizeCNTX::KeyPress);
   SetEvent(TCNTXEvent::Paint, &THilightDragSizeCNTX::Paint);
+  FTakesTypedPoint = true;
+}
+
+std::optional<TPoint> THilightDragSizeCNTX::TypedAnchor() const
+{
+  if (FSize->FNode == nullptr) return std::nullopt;
+  return FSize->FNode->FPoint;
 }
 
 void THilightDragSizeCNTX::Locate()
@@ -194,11 +201,10 @@ void THilightDragSizeCNTX::Draw()
 
 void THilightDragSizeCNTX::KeyPress()
 {
-  if (EventKey == SpaceKey) {
-    Draw();
-    FSize->SwitchKind();
-    Draw();
-  }
+  if (EventKey != SpaceKey) return THilightPointCNTX::KeyPress();  // typed points
+  Draw();
+  FSize->SwitchKind();
+  Draw();
   PassDown();
 }
 

@@ -55,12 +55,14 @@ private:
 };
 
 // The dimension line follows the pointer; space turns the dimension to the next orientation.
+// A typed point places the line through it; an offset or a length goes from the first node.
 class THilightDragSizeCNTX : public THilightPointCNTX {
 public:
   explicit THilightDragSizeCNTX(TSize* Size);
 
   void Draw() override;
   void Locate() override;
+  std::optional<TPoint> TypedAnchor() const override;
 
   TSize* FSize;
 

@@ -79,4 +79,14 @@ inline constexpr const char* LiveFailed = "Отражения не рассчи�
 // A step that cannot be taken back.
 inline constexpr const char* ErrUndoFailed = "Не удалось отменить действие: ";
 
+// Typed point input: the labels the number reader's message names, and what the status line says.
+inline constexpr const char* TypedLength = "Длина";
+inline constexpr const char* TypedX = "X";
+inline constexpr const char* TypedY = "Y";
+inline constexpr const char* TypedDX = "DX";
+inline constexpr const char* TypedDY = "DY";
+inline constexpr const char* TypedPrefix = "Ввод: ";
+inline constexpr const char* TypedNoPrevious = "Нет предыдущей точки: введите координаты X;Y";
+inline constexpr const char* TypedNoDirection = "Нет направления: отведите указатель от предыдущей точки";
+
 } // namespace sonvela::strings

@@ -55,6 +55,25 @@ void key(QWidget* Target, int Key)
   QApplication::sendEvent(Target, &release);
 }
 
+// A key as a keyboard gives it: its Qt code and the text it types.
+void typeKey(int Key, const QString& Text)
+{
+  QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : editorWindow();
+  QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+  QApplication::sendEvent(target, &release);
+}
+
+void typeText(const QString& Text)
+{
+  for (QChar c : Text) {
+    int code = c.unicode();
+    if (c == '.') code = Qt::Key_Period;
+    typeKey(code, QString(c));
+  }
+}
+
 class EditorWindowTest : public ::testing::Test {
 protected:
   EditorWindowTest()
@@ -332,6 +351,79 @@ TEST_F(EditorWindowTest, ButtonsCaptionNamesAndStatusLine)
   EXPECT_EQ(tip.toStdString(), longName);
   EXPECT_FALSE(xText.isEmpty());
   EXPECT_TRUE(xShown);
+}
+
+// Typed points through the window: the keys' texts (a point, a comma, ';', '@') reach the
+// contexts, the text shows whole in the status line as it is typed, Enter places the point.
+TEST_F(EditorWindowTest, TypedPointsComeFromTheKeysAndShowWholeInTheStatusLine)
+{
+  TMainF start;
+  TConstruction* s = sections(start).AddSection("Разрез");
+  s->FParametrs.SetRegionSize(40000, 20000);
+  QString typing, refused, afterEsc;
+  int elementsAfterEsc = -1;
+  bool typingFits = false, refusedFits = false;
+  std::vector<TPoint> nodes;
+  Steps.Add([] {
+    editorWindow()->showNormal();
+    editorWindow()->resize(1000, 700);
+    editorWindow()->Action(TAction::AcEditConst)->trigger();
+  });
+  Steps.Add([] { editorWindow()->Action(TAction::AcInputPolyline)->trigger(); });
+  Steps.Add([] {
+    QWidget* paint = editorWindow()->ConstScroll()->viewport();
+    sendMouse(paint, QEvent::MouseMove, {80, 60}, Qt::NoButton);
+    sendMouse(paint, QEvent::MouseButtonPress, {80, 60}, Qt::LeftButton);
+    sendMouse(paint, QEvent::MouseButtonRelease, {80, 60}, Qt::LeftButton);
+  });
+  Steps.Add([&] {
+    typeText("@1.5;-0,5");
+    QLabel* prompt = editorWindow()->Panel(TPanel::PromptPanel);
+    typing = prompt->text();
+    typingFits = prompt->fontMetrics().horizontalAdvance(typing) <= prompt->contentsRect().width();
+    typeKey(Qt::Key_Return, "\r");
+  });
+  Steps.Add([&] {
+    typeText("5..2");
+    typeKey(Qt::Key_Return, "\r");
+    QLabel* prompt = editorWindow()->Panel(TPanel::PromptPanel);
+    refused = prompt->text();
+    refusedFits = prompt->fontMetrics().horizontalAdvance(refused) <= prompt->contentsRect().width();
+    typeKey(Qt::Key_Escape, "\x1b");
+    afterEsc = prompt->text();
+    elementsAfterEsc = CurrentConstruction->FElements.Count();
+    for (int i = 0; i < CurrentConstruction->FNodes.Count(); ++i) nodes.push_back(CurrentConstruction->FNodes[i]->FPoint);
+  });
+  Steps.Add([] { editorWindow()->close(); });
+  Steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_TRUE(Steps.Done());
+  EXPECT_EQ(typing.toStdString(), "Ввод: @1.5;-0,5");
+  EXPECT_TRUE(typingFits);
+  EXPECT_EQ(refused.toStdString(), "Ввод: 5..2  \u2014 Число \"Длина\" записано неверно");
+  EXPECT_TRUE(refusedFits) << "the message is cut off";
+  EXPECT_EQ(afterEsc.toStdString(), "Введите вторую точку линии") << "the Esc took only the text";
+  EXPECT_EQ(elementsAfterEsc, 0) << "the line is still being input";
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[1].X - nodes[0].X, 1500);
+  EXPECT_EQ(nodes[1].Y - nodes[0].Y, -500);
+}
+
+// Keys reach the contexts with the codes they read; punctuation never passes for a navigation
+// key (Qt's code of a point is that of Delete, of '(' that of the down arrow).
+TEST(VirtualKeyTest, PunctuationDoesNotPassForNavigationKeys)
+{
+  EXPECT_EQ(virtualKey(Qt::Key_Delete), 0x2E);
+  EXPECT_EQ(virtualKey(Qt::Key_Down), 0x28);
+  EXPECT_EQ(virtualKey(Qt::Key_5), 0x35);
+  EXPECT_EQ(virtualKey(Qt::Key_A), 0x41);
+  EXPECT_EQ(virtualKey(Qt::Key_F9), 0x78);
+  EXPECT_EQ(virtualKey(Qt::Key_Period), 0xBE);
+  EXPECT_EQ(virtualKey(Qt::Key_Comma), 0xBC);
+  EXPECT_EQ(virtualKey(Qt::Key_Semicolon), 0xBA);
+  for (int key : {Qt::Key_ParenLeft, Qt::Key_Exclam, Qt::Key_Dollar, Qt::Key_At, Qt::Key_Apostrophe,
+                  Qt::Key_Percent, Qt::Key_Ampersand})
+    EXPECT_EQ(virtualKey(key), 0) << std::hex << key;
 }
 
 } // namespace

@@ -188,9 +188,18 @@ TEST_F(XorTraceTest, ElementToolSessionsLeaveNoTrace)
   int toolChanges = 0;
   Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
   RepaintIfAsked();
+  // Typed points, taken, refused (no previous point, beyond the region, not a number) and cleared.
+  const char* typed[] = {"@1;-0.5", "3", "-5;2", "5..2", "90;0"};
   for (int step = 0; step < 500; ++step) {
     std::string what;
-    switch (pick(14)) {
+    switch (pick(16)) {
+    case 14: case 15: {
+      const char* text = typed[pick(5)];
+      Pump.Type(text, pick(4) != 0);
+      if (pick(3) == 0) Pump.KeyDown(KeyEscape);
+      what = std::string("typed ") + text;
+      break;
+    }
     case 0: case 1: case 2: case 3: case 4:
       Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000});
       what = "move";

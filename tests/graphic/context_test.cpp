@@ -196,6 +196,32 @@ TEST_F(ContextTest, EventGoesToTopmostContextWithThatSlotAndPassDownSkipsContext
   EXPECT_EQ(EventShift, ssShift | ssCtrl);
 }
 
+// A key going down carries what it types; Esc that no context takes also ends the pick as the
+// right button does, Esc a context took (a typed text cleared) does not.
+TEST_F(ContextTest, AKeyDownCarriesItsTextAndAnEscNobodyTookEndsThePick)
+{
+  bool take = false;
+  std::string text;
+  TCNTX keys;
+  keys.InsertBelow(nullptr);
+  keys.SetEvent(TCNTXEvent::KeyPress, [&] {
+    text = EventText;
+    if (take) EventKeyTaken = true;
+  });
+  keys.SetEvent(TCNTXEvent::Finish, [&] { Got.push_back("finish"); });
+  deliverKeyDown(0xBE, 0, ".");
+  EXPECT_EQ(text, ".");
+  EXPECT_TRUE(Got.empty());
+  deliverKeyDown(KeyEscape, 0, "\x1b");
+  EXPECT_EQ(Got, (Log{"finish"}));
+  take = true;
+  deliverKeyDown(KeyEscape, 0, "\x1b");
+  EXPECT_EQ(Got, (Log{"finish"})) << "the Esc taken ends nothing";
+  take = false;
+  deliverKeyPress(KeyEscape, 0);
+  EXPECT_EQ(Got, (Log{"finish"})) << "a bare key press is only the key";
+}
+
 TEST_F(ContextTest, InsertionPlacesAndDestructionRemovesWhereverTheContextStands)
 {
   auto A = std::make_unique<TProbe>("A", Got, std::initializer_list<TCNTXEvent>{TCNTXEvent::Click});

@@ -52,9 +52,33 @@ TScriptedPump& TScriptedPump::Paint()
   return Add([] { deliverEvent(TCNTXEvent::Paint); });
 }
 
-TScriptedPump& TScriptedPump::Key(std::uint16_t Key, TShiftState Shift)
+TScriptedPump& TScriptedPump::Key(std::uint16_t Key, TShiftState Shift, std::string Text)
 {
-  return Add([Key, Shift] { deliverKeyPress(Key, Shift); });
+  return Add([Key, Shift, Text] { deliverKeyPress(Key, Shift, Text); });
+}
+
+TScriptedPump& TScriptedPump::KeyDown(std::uint16_t Key, TShiftState Shift, std::string Text)
+{
+  return Add([Key, Shift, Text] { deliverKeyDown(Key, Shift, Text); });
+}
+
+TScriptedPump& TScriptedPump::Type(const std::string& Text, bool Enter)
+{
+  for (char c : Text) {
+    // The codes the window gives: digits and letters their own, the punctuation of a point,
+    // comma, semicolon, minus and plus theirs, other characters none; the text tells all.
+    std::uint16_t code = 0;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) code = static_cast<std::uint16_t>(c);
+    else if (c >= 'a' && c <= 'z') code = static_cast<std::uint16_t>(c - 'a' + 'A');
+    else if (c == '.') code = 0xBE;
+    else if (c == ',') code = 0xBC;
+    else if (c == ';') code = 0xBA;
+    else if (c == '-') code = 0xBD;
+    else if (c == '+') code = 0xBB;
+    KeyDown(code, 0, std::string(1, c));
+  }
+  if (Enter) KeyDown(KeyEnter, 0, "\r");
+  return *this;
 }
 
 TScriptedPump& TScriptedPump::Command(std::function<void()> Command)

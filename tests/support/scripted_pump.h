@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <stdexcept>
 
 namespace sonvela {
@@ -31,7 +32,12 @@ public:
   TScriptedPump& RightRelease();                // Finish
   TScriptedPump& DblClick();
   TScriptedPump& Paint();
-  TScriptedPump& Key(std::uint16_t Key, TShiftState Shift = 0);  // KeyPress
+  TScriptedPump& Key(std::uint16_t Key, TShiftState Shift = 0, std::string Text = std::string());  // KeyPress
+  // A key going down in the window (deliverKeyDown): Esc that no context takes also ends the pick.
+  TScriptedPump& KeyDown(std::uint16_t Key, TShiftState Shift = 0, std::string Text = std::string());
+  // Each character of Text typed as a key of its own (its code as the window gives it, the
+  // character as its text), then Enter when asked.
+  TScriptedPump& Type(const std::string& Text, bool Enter = false);
   // A command of the window: a callable that stores an event through the hook or throws one.
   TScriptedPump& Command(std::function<void()> Command);
   // A command that only raises the event E.

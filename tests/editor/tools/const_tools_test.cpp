@@ -696,5 +696,190 @@ TEST_F(ConstToolsTest, SavingInTheMiddleOfALineWritesARecordThatReadsBack)
   EXPECT_NO_THROW(copy.ReadRecord(r));
 }
 
+// ---- typed points ----
+
+// While a point is input, a typed length goes along the pointer's direction from the previous
+// point (turned as the band is while Shift is held), "X;Y" to the coordinates and "@dx;dy" by
+// the offset; typed points are not snapped. The text shows in the prompt panel as it is typed.
+TEST_F(ConstToolsTest, TypedLengthsCoordinatesAndOffsetsPlaceThePointsOfALine)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.Key(0x78);  // F9: the grid snap on
+  Pump.MoveTo({0, 0}).Type("-1.999;1.501");
+  Check([this] { EXPECT_EQ(Prompt(), "Ввод: -1.999;1.501"); });
+  Pump.KeyDown(KeyEnter, 0, "\r");
+  Check([this] {
+    ASSERT_EQ(S->FNodes.Count(), 1);
+    EXPECT_EQ(S->FNodes[0]->FPoint, (TPoint{-1999, 1501})) << "the typed point is not snapped to the grid";
+    EXPECT_EQ(Prompt(), "Введите вторую точку линии");
+  });
+  Pump.Key(0x78);  // the grid off again: the pointer goes where the script puts it
+  Pump.MoveTo({5000, 1501}).Type("3", true);  // along the pointer: to the right
+  Check([] { EventShift = ssShift; });
+  Pump.MoveTo({3001 + 2000, 1501 + 600});  // 16.7 degrees, locked to 15
+  Check([] { EventShift = 0; });
+  Pump.Type("2", true);  // Enter without Shift: the band's lock holds
+  Pump.Type("@0;-1", true);
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    // 2000 * (cos 15, sin 15) = (1931.85, 517.64).
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{-1999, 1501}, TPoint{1001, 1501},
+                                                                 TPoint{2933, 2019}, TPoint{2933, 1019}));
+    EXPECT_EQ(Steps(), 1);
+  });
+  UndoAllAndQuit();
+}
+
+// In a locale that writes a comma both the comma and the point are read; halves of a model
+// unit go to the even one, of the coordinate.
+TEST_F(ConstToolsTest, TypedPointsReadTheLocalesCommaAndThePointAndRoundHalvesToEven)
+{
+  Enter();
+  Check([] { constView().SetDecimalSeparator(","); });
+  Tool(TAction::AcInputPolyline);
+  Pump.Type("0,0005;-0.0025", true);  // (0.5, -2.5): (0, -2)
+  Pump.Type("@1,0005;0", true);       // 1000.5: 1000
+  Pump.MoveTo({1000, 9000}).Type("1.5", true);
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_THAT(points(S->FElements[0]),
+                ::testing::ElementsAre(TPoint{0, -2}, TPoint{1000, -2}, TPoint{1000, 1498}));
+  });
+  UndoAllAndQuit();
+}
+
+// A text that does not give a point places nothing and says why in the prompt panel, its text
+// kept for mending; Esc clears the text and only the text; the next Esc ends the line as ever.
+TEST_F(ConstToolsTest, ARefusedTextPlacesNothingAndEscClearsOnlyTheText)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.MoveTo({0, 0}).Type("5", true);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Ввод: 5  \u2014 Нет предыдущей точки: введите координаты X;Y");
+    EXPECT_EQ(S->FNodes.Count(), 0);
+  });
+  Pump.KeyDown(KeyEscape, 0, "\x1b");
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Введите первую точку линии");
+    EXPECT_TRUE(onStack<TLineInputCNTX>());
+  });
+  Pump.Type("100;0", true);  // beyond the region
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Ввод: 100;0  \u2014 Точка вне области чертежа: укажите точку внутри области");
+    EXPECT_EQ(S->FNodes.Count(), 0);
+  });
+  Pump.KeyDown(KeyEscape).Type("1;1", true).Type("5..2", true);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Ввод: 5..2  \u2014 Число \"Длина\" записано неверно");
+    EXPECT_EQ(S->FNodes.Count(), 1);
+  });
+  Pump.KeyDown(KeyBackspace).KeyDown(KeyBackspace).KeyDown(KeyBackspace);
+  Check([this] { EXPECT_EQ(Prompt(), "Ввод: 5"); });
+  Pump.KeyDown(KeyBackspace);
+  Check([this] { EXPECT_EQ(Prompt(), "Введите вторую точку линии") << "no text, the prompt again"; });
+  Pump.Type("7").KeyDown(KeyEscape);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Введите вторую точку линии");
+    EXPECT_EQ(S->FNodes.Count(), 1) << "the first Esc took only the text";
+  });
+  Pump.KeyDown(KeyEscape);
+  Check([this] {
+    EXPECT_EQ(S->FNodes.Count(), 0) << "Esc with no text ends the line as the right button does";
+    EXPECT_EQ(S->FElements.Count(), 0);
+    EXPECT_EQ(Prompt(), "Введите первую точку линии");
+  });
+  UndoAllAndQuit();
+}
+
+// Every tool that waits for a point with the rubber band or the mark takes typed points: a
+// moved vertex goes by an offset from where it was, the source to its coordinates.
+TEST_F(ConstToolsTest, AMovedVertexAndTheSourceTakeTypedPoints)
+{
+  TSectionBuilder(*S).Polygon({{0, 0}, {4000, 0}, {4000, 4000}});
+  Enter();
+  Tool(TAction::AcMoveNode);
+  Pump.ClickAt({3900, 3900}).MoveTo({-9000, 9000}).Type("@1;-1.5", true);
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{4000, 0}, TPoint{5000, 2500}));
+    EXPECT_EQ(Steps(), 1);
+  });
+  Tool(TAction::AcInputSound);
+  Pump.Type("-3;2", true);
+  Check([this] {
+    ASSERT_NE(S->FElements.FSound, nullptr);
+    EXPECT_EQ(S->FElements.FSound->FNode->FPoint, (TPoint{-3000, 2000}));
+  });
+  UndoAllAndQuit();
+}
+
+// ---- vertices in sight ----
+
+// The blue NOT-XOR squares around the nodes of the element under the pointer.
+std::vector<TPoint> nodeMarks()
+{
+  std::vector<TPoint> out;
+  for (const TRecordedOp& op : recorder().OfKind("Rectangle"))
+    if (op.Pen.Color == clBlue && op.Pen.Mode == TPenMode::NotXor)
+      out.push_back({(op.Points[0].X + op.Points[1].X - 1) / 2, (op.Points[0].Y + op.Points[1].Y - 1) / 2});
+  return out;
+}
+
+std::vector<TPoint> pixels(std::initializer_list<TPoint> Points)
+{
+  std::vector<TPoint> out;
+  for (TPoint p : Points) out.push_back(constView().PointToPixel(p));
+  return out;
+}
+
+// In every tool of the element mode the element under the pointer shows its nodes; they go
+// when the pointer leaves it, drawn and erased in pairs.
+TEST_F(ConstToolsTest, TheElementUnderThePointerShowsItsNodesInEveryTool)
+{
+  TSectionBuilder(*S).Wall({{0, 0}, {10000, 0}, {10000, 5000}});
+  Enter();
+  for (TAction tool : {TAction::AcNone, TAction::AcInputPolyline, TAction::AcMoveNode, TAction::AcDelElem}) {
+    Tool(tool);
+    Pump.MoveTo({-9000, 8000});
+    Check([] { recorder().Ops.clear(); });
+    Pump.MoveTo({5000, 50});
+    Check([tool] {
+      EXPECT_EQ(nodeMarks(), pixels({{0, 0}, {10000, 0}, {10000, 5000}})) << int(tool);
+      recorder().Ops.clear();
+    });
+    Pump.MoveTo({5000, 8000});
+    Check([tool] { EXPECT_EQ(nodeMarks(), pixels({{0, 0}, {10000, 0}, {10000, 5000}})) << "erased " << int(tool); });
+  }
+  UndoAllAndQuit();
+}
+
+// A vertex being moved drags the edges at it: lines from its neighbours to the pointer.
+TEST_F(ConstToolsTest, AMovedVertexDragsTheEdgesAtIt)
+{
+  TSectionBuilder(*S).Polygon({{0, 0}, {4000, 0}, {4000, 4000}});
+  Enter();
+  Tool(TAction::AcMoveNode);
+  Pump.ClickAt({4000, 100});  // the middle vertex
+  Check([] { recorder().Ops.clear(); });
+  Pump.MoveTo({6000, -3000});
+  Check([] {
+    std::vector<std::vector<TPoint>> red;
+    for (const TRecordedOp& op : recorder().OfKind("Line"))
+      if (op.Pen.Color == clRed && op.Pen.Mode == TPenMode::NotXor) red.push_back(op.Points);
+    const TPoint at = constView().PointToPixel({6000, -3000});
+    const TPoint from = constView().PointToPixel({4000, 0});
+    // The old band erased (from the node's place), the new one drawn from both neighbours.
+    EXPECT_THAT(red, ::testing::Contains(std::vector<TPoint>{pixels({{0, 0}})[0], at}));
+    EXPECT_THAT(red, ::testing::Contains(std::vector<TPoint>{pixels({{4000, 4000}})[0], at}));
+    EXPECT_THAT(red, ::testing::Not(::testing::Contains(std::vector<TPoint>{from, at})))
+        << "no line from where the vertex was";
+  });
+  Pump.RightRelease();
+  UndoAllAndQuit();
+}
+
 } // namespace
 } // namespace sonvela::testing

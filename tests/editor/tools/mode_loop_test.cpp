@@ -100,9 +100,13 @@ TEST_P(ModeTest, ChoosingAModeRunsItAndChoosingItAgainReturnsToNoMode)
     EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
                                     "TShortReflectorsCNTX", m.Context, "TResultHoverCNTX", "THilightResultCNTX",
                                     "TNetProectorCNTX"));
-  else
+  else if (m.Action == TAction::AcEditConst)
     // The live reflections painter sits over the section painter (it paints only while the
-    // option is on).
+    // option is on); the nodes of the element under the pointer show over every tool.
+    EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
+                                    "TLiveFieldsCNTX", m.Context, "TEmptyCNTX", "THilightElementNodesCNTX",
+                                    "TNetProectorCNTX"));
+  else
     EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
                                     "TLiveFieldsCNTX", m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
   EXPECT_TRUE(barShown);

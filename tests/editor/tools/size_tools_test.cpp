@@ -123,6 +123,24 @@ TEST_F(SizeToolsTest, NewDimensionBetweenTwoNodesPlacedAndRecorded)
   UndoAllAndQuit();
 }
 
+// The dimension line goes through a typed point, or by a typed offset from the first node.
+TEST_F(SizeToolsTest, ATypedPointPlacesTheDimensionLine)
+{
+  Enter();
+  Tool(TAction::AcInputLinearSize);
+  Pump.ClickAt({-19800, 7900}).ClickAt({19000, 7000});
+  Pump.MoveTo({0, 12000}).Type("3;10.5", true);
+  Pump.ClickAt({-19800, -7900}).ClickAt({-19800, 7800});
+  Pump.MoveTo({-30000, 0}).Type("@-2.5;0", true);
+  Check([this] {
+    ASSERT_EQ(S->FSizes.Count(), 3);
+    EXPECT_EQ(Linear(1)->FOffset, (TPoint{23000, 2500})) << "through (3, 10.5) from the node at (-20, 8)";
+    EXPECT_EQ(Linear(2)->FOffset, (TPoint{-2500, 0}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  UndoAllAndQuit();
+}
+
 TEST_F(SizeToolsTest, SpaceCyclesTheOrientationAndTheNextDimensionStartsWithIt)
 {
   Enter();
