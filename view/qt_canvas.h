@@ -78,18 +78,20 @@ private:
     TPen Pen;
     TBrush Brush;
     TFont Font;
-    std::function<void()> Paint;
+    std::function<void(TQtCanvas&)> Paint;
   };
   // Records Paint while a batch runs on the image; false when it is to be painted now.
-  bool Defer(std::function<void()> Paint);
+  bool Defer(std::function<void(TQtCanvas&)> Paint);
   void PaintDeferred();
-  void Replay(std::vector<TDeferred>& Items);
+  void Replay(const std::vector<TDeferred>& Items);
 
   // The painter on the target with the current pen, brush and mode; null without a target.
   QPainter* Begin();
-  // A one-pixel line without its end pixel straight into the image's pixels, within clip;
-  // the painter must be active.
-  void plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour);
+  // A one-pixel line without its end pixel straight into the image's pixels, within clip, in
+  // the pen's mode and pattern; Doubled adds a pixel beside each (the two-pixel walls).
+  void plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour, TPenMode Mode, TPenStyle Style, bool Doubled);
+  // The pixels whose centres lie inside the outline (even-odd), within clip, set to colour.
+  void fillPolygon(const std::vector<TPoint>& points, const TRect& clip, QRgb colour);
   // A one-pixel line without its end pixel, pen and mode already applied.
   void StrokeLine(QPainter& p, TPoint a, TPoint b);
   void ApplyPen(QPainter& p);
