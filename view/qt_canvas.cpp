@@ -15,6 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
+#include <initializer_list>
+#include <optional>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -29,10 +32,48 @@ QColor toQColor(TColor Color)
 
 namespace {
 
+// Count pixels from Row on set to Colour, by the C library's wide fill, which is written for
+// the processor (a plain loop is not vectorised at our optimisation level).
+void fillPixels(QRgb* Row, std::size_t Count, QRgb Colour)
+{
+  static_assert(sizeof(wchar_t) == sizeof(QRgb));
+  std::wmemset(reinterpret_cast<wchar_t*>(Row), static_cast<wchar_t>(Colour), Count);
+}
+
+// The pixels a primitive through these points can touch, with a margin for its pen (wide
+// pens, joints, round ends): what a band of a batch compares with its rows.
+TRect reachOf(std::initializer_list<TPoint> Points, int PenWidth);
+TRect reachOf(const std::vector<TPoint>& Points, int PenWidth);
+
 int clampToInt(std::int64_t v)
 {
   return static_cast<int>(
     std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+template <class C>
+TRect reachOfPoints(const C& Points, int PenWidth)
+{
+  if (Points.size() == 0) return {0, 0, 0, 0};
+  std::int64_t l = Points.begin()->X, t = Points.begin()->Y, r = l, b = t;
+  for (TPoint p : Points) {
+    l = std::min<std::int64_t>(l, p.X);
+    t = std::min<std::int64_t>(t, p.Y);
+    r = std::max<std::int64_t>(r, p.X);
+    b = std::max<std::int64_t>(b, p.Y);
+  }
+  const std::int64_t m = std::max(PenWidth, 1) + 2;
+  return {clampToInt(l - m), clampToInt(t - m), clampToInt(r + m + 1), clampToInt(b + m + 1)};
+}
+
+TRect reachOf(std::initializer_list<TPoint> Points, int PenWidth)
+{
+  return reachOfPoints(Points, PenWidth);
+}
+
+TRect reachOf(const std::vector<TPoint>& Points, int PenWidth)
+{
+  return reachOfPoints(Points, PenWidth);
 }
 
 // Left, top, width and height of r with its corners put in order; the width and height count
@@ -177,14 +218,14 @@ void TQtCanvas::EndBatch()
   PaintDeferred();
 }
 
-bool TQtCanvas::Defer(std::function<void(TQtCanvas&)> Paint)
+bool TQtCanvas::Defer(std::function<void(TQtCanvas&)> Paint, std::optional<TRect> Reach)
 {
   if (FReplaying || !FBatch || FExternal != nullptr || FTarget == nullptr || FTarget->isNull()) return false;
-  FDeferred.push_back({Pen, Brush, Font, std::move(Paint)});
+  FDeferred.push_back({Pen, Brush, Font, std::move(Paint), Reach});
   return true;
 }
 
-void TQtCanvas::Replay(const std::vector<TDeferred>& Items)
+void TQtCanvas::Replay(const std::vector<TDeferred>& Items, const TRect* Cull)
 {
   const TPen pen = Pen;
   const TBrush brush = Brush;
@@ -192,6 +233,9 @@ void TQtCanvas::Replay(const std::vector<TDeferred>& Items)
   FReplaying = true;
   try {
     for (const TDeferred& d : Items) {
+      if (Cull != nullptr && d.Reach && (d.Reach->Right <= Cull->Left || d.Reach->Left >= Cull->Right
+                                         || d.Reach->Bottom <= Cull->Top || d.Reach->Top >= Cull->Bottom))
+        continue;
       Pen = d.Pen;
       Brush = d.Brush;
       Font = d.Font;
@@ -256,7 +300,8 @@ void TQtCanvas::PaintDeferred()
   for (TBand& band : bands) {
     pool->start([&band, &items, &done] {
       try {
-        band.Canvas->Replay(items);
+        const TRect reach = band.Canvas->ClipRect();
+        band.Canvas->Replay(items, &reach);
         band.Canvas->End();
       } catch (...) {
         band.Error = std::current_exception();
@@ -402,7 +447,7 @@ void TQtCanvas::StrokeLine(QPainter& p, TPoint a, TPoint b)
 
 void TQtCanvas::Line(TPoint a, TPoint b)
 {
-  if (Defer([=](TQtCanvas& c) { c.Line(a, b); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Line(a, b); }, reachOf({a, b}, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   ApplyPen(*p);
@@ -412,7 +457,7 @@ void TQtCanvas::Line(TPoint a, TPoint b)
 
 void TQtCanvas::Polyline(const std::vector<TPoint>& points)
 {
-  if (Defer([=](TQtCanvas& c) { c.Polyline(points); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Polyline(points); }, reachOf(points, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr || points.size() < 2) return;
   ApplyPen(*p);
@@ -589,14 +634,14 @@ void TQtCanvas::fillPolygon(const std::vector<TPoint>& points, const TRect& clip
       const double from = std::max(std::ceil(xs[i] - 0.5), double(clip.Left));
       const double to = std::min(std::ceil(xs[i + 1] - 0.5), double(clip.Right));
       if (from >= to) continue;
-      std::fill(row + (std::int64_t(from) - FOffset.X), row + (std::int64_t(to) - FOffset.X), colour);
+      fillPixels(row + (std::int64_t(from) - FOffset.X), std::size_t(to - from), colour);
     }
   }
 }
 
 void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 {
-  if (Defer([=](TQtCanvas& c) { c.Polygon(points); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Polygon(points); }, reachOf(points, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr || points.size() < 2) return;
   if (FExternal == nullptr && FTarget->format() == QImage::Format_RGB32 && Pen.Mode == TPenMode::Copy
@@ -629,7 +674,7 @@ void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 
 void TQtCanvas::Rectangle(const TRect& r)
 {
-  if (Defer([=](TQtCanvas& c) { c.Rectangle(r); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Rectangle(r); }, reachOf({{r.Left, r.Top}, {r.Right, r.Bottom}}, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(r);
@@ -664,7 +709,7 @@ void TQtCanvas::Rectangle(const TRect& r)
 
 void TQtCanvas::FillRect(const TRect& r)
 {
-  if (Defer([=](TQtCanvas& c) { c.FillRect(r); })) return;
+  if (Defer([=](TQtCanvas& c) { c.FillRect(r); }, reachOf({{r.Left, r.Top}, {r.Right, r.Bottom}}, 0))) return;
   // A window canvas fills nothing when the corners are out of order.
   if (Brush.Style == TBrushStyle::Clear || r.Right <= r.Left || r.Bottom <= r.Top) return;
   const TBox b = boxOf(r);
@@ -685,7 +730,7 @@ void TQtCanvas::FillRect(const TRect& r)
     const qsizetype stride = FTarget->bytesPerLine();
     for (int y = top; y < bottom; ++y) {
       auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
-      std::fill(row + (left - FOffset.X), row + (right - FOffset.X), colour);
+      fillPixels(row + (left - FOffset.X), std::size_t(right - left), colour);
     }
     return;
   }
@@ -697,7 +742,7 @@ void TQtCanvas::FillRect(const TRect& r)
 
 void TQtCanvas::Ellipse(const TRect& box)
 {
-  if (Defer([=](TQtCanvas& c) { c.Ellipse(box); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Ellipse(box); }, reachOf({{box.Left, box.Top}, {box.Right, box.Bottom}}, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(box);
@@ -710,7 +755,7 @@ void TQtCanvas::Ellipse(const TRect& box)
 
 void TQtCanvas::Arc(const TRect& box, TPoint start, TPoint end)
 {
-  if (Defer([=](TQtCanvas& c) { c.Arc(box, start, end); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Arc(box, start, end); }, reachOf({{box.Left, box.Top}, {box.Right, box.Bottom}}, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(box);
@@ -726,7 +771,16 @@ void TQtCanvas::Arc(const TRect& box, TPoint start, TPoint end)
 
 void TQtCanvas::TextOut(int x, int y, const std::string& text)
 {
-  if (Defer([=](TQtCanvas& c) { c.TextOut(x, y, text); })) return;
+  if (FBatch && !FReplaying) {
+    // No glyph is wider than two of the font's pixel sizes nor a line taller than three; a
+    // UTF-8 text has no more characters than bytes.
+    const std::int64_t size = std::max<std::int64_t>(1, std::llround(std::abs(Font.Size) * FPixelsPerInch / 72.0));
+    const std::int64_t width = std::int64_t(text.size()) * size * 2;
+    if (Defer([=](TQtCanvas& c) { c.TextOut(x, y, text); },
+              TRect{clampToInt(std::int64_t(x) - 2), clampToInt(std::int64_t(y) - 2), clampToInt(x + width + 2),
+                    clampToInt(y + 3 * size + 2)}))
+      return;
+  }
   QPainter* p = Begin();
   if (p == nullptr || text.empty()) return;
   const QFont& font = CurrentFont();
@@ -746,7 +800,19 @@ void TQtCanvas::TextOut(int x, int y, const std::string& text)
 void TQtCanvas::ScaledText(double x, double y, double Height, double Angle, TTextHAlign H, TTextVAlign V,
                            const std::string& text)
 {
-  if (Defer([=](TQtCanvas& c) { c.ScaledText(x, y, Height, Angle, H, V, text); })) return;
+  if (FBatch && !FReplaying) {
+    // Turned any way about its point, aligned any way: within the circle of its longest reach.
+    std::optional<TRect> reach;
+    if (std::isfinite(Height) && std::isfinite(x) && std::isfinite(y) && Height < 1e6) {
+      const double size = 2 * std::max(Height, 1.0);
+      const double radius = (double(text.size()) * 2 + 3) * size + 2;
+      reach = TRect{clampToInt(std::llround(std::clamp(x - radius, -4e9, 4e9))),
+                    clampToInt(std::llround(std::clamp(y - radius, -4e9, 4e9))),
+                    clampToInt(std::llround(std::clamp(x + radius, -4e9, 4e9)) + 1),
+                    clampToInt(std::llround(std::clamp(y + radius, -4e9, 4e9)) + 1)};
+    }
+    if (Defer([=](TQtCanvas& c) { c.ScaledText(x, y, Height, Angle, H, V, text); }, reach)) return;
+  }
   QPainter* p = Begin();
   if (p == nullptr || text.empty() || !(Height > 0) || !std::isfinite(Height)) return;
   const QString family = QString::fromStdString(Font.Name);
@@ -799,7 +865,7 @@ TTextSize TQtCanvas::TextExtent(const std::string& text)
 
 void TQtCanvas::SetPixel(int x, int y, TColor color)
 {
-  if (Defer([=](TQtCanvas& c) { c.SetPixel(x, y, color); })) return;
+  if (Defer([=](TQtCanvas& c) { c.SetPixel(x, y, color); }, reachOf({{x, y}}, 0))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   if (FExternal != nullptr) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QImage;
@@ -79,11 +80,14 @@ private:
     TBrush Brush;
     TFont Font;
     std::function<void(TQtCanvas&)> Paint;
+    // The pixels it can touch; none known for texts.
+    std::optional<TRect> Reach;
   };
   // Records Paint while a batch runs on the image; false when it is to be painted now.
-  bool Defer(std::function<void(TQtCanvas&)> Paint);
+  bool Defer(std::function<void(TQtCanvas&)> Paint, std::optional<TRect> Reach = std::nullopt);
   void PaintDeferred();
-  void Replay(const std::vector<TDeferred>& Items);
+  // Paints the recorded primitives; with Cull, only those that can reach it.
+  void Replay(const std::vector<TDeferred>& Items, const TRect* Cull = nullptr);
 
   // The painter on the target with the current pen, brush and mode; null without a target.
   QPainter* Begin();
