@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -566,29 +567,46 @@ void TQtCanvas::plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour, TPe
   int patternLength = 0;
   for (int i = 0; i < patternSize; ++i) patternLength += pattern[i];
   const bool notXor = Mode == TPenMode::NotXor;
-  auto put = [&](std::int64_t offset) {
-    QRgb& pixel = origin[offset];
-    pixel = notXor ? ~(colour ^ pixel) | 0xFF000000u : colour;
+  // One loop per kind of pen, so that the commonest (solid, painted over) tests nothing but
+  // the clip at each step.
+  const auto run = [&](auto Patterned, auto Xor, auto Beside) {
+    for (std::int64_t k = kLo; k < kHi; ++k) {
+      bool on = true;
+      if constexpr (decltype(Patterned)::value) {
+        int phase = int(k % patternLength), i = 0;
+        while (phase >= pattern[i]) phase -= pattern[i++];
+        on = i % 2 == 0;
+      }
+      if (on) {
+        const auto put = [&](std::int64_t offset) {
+          QRgb& pixel = origin[offset];
+          if constexpr (decltype(Xor)::value)
+            pixel = ~(colour ^ pixel) | 0xFF000000u;
+          else
+            pixel = colour;
+        };
+        if (std::uint64_t(minor - minorLo) < std::uint64_t(minorHi - minorLo)) put(at);
+        if constexpr (decltype(Beside)::value)
+          if (std::uint64_t(minor - 1 - minorLo) < std::uint64_t(minorHi - minorLo)) put(at + besideStep);
+      }
+      at += majorStep;
+      rest += twoDelta;
+      if (rest >= twoD) {
+        rest -= twoD;
+        minor += sMinor;
+        at += minorStep;
+      }
+    }
   };
-  for (std::int64_t k = kLo; k < kHi; ++k) {
-    bool on = true;
-    if (pattern != nullptr) {
-      int phase = int(k % patternLength), i = 0;
-      while (phase >= pattern[i]) phase -= pattern[i++];
-      on = i % 2 == 0;
-    }
-    if (on) {
-      if (minor >= minorLo && minor < minorHi) put(at);
-      if (Doubled && minor - 1 >= minorLo && minor - 1 < minorHi) put(at + besideStep);
-    }
-    at += majorStep;
-    rest += twoDelta;
-    if (rest >= twoD) {
-      rest -= twoD;
-      minor += sMinor;
-      at += minorStep;
-    }
-  }
+  using Yes = std::true_type;
+  using No = std::false_type;
+  const auto dispatch = [&](auto Patterned) {
+    if (notXor)
+      Doubled ? run(Patterned, Yes{}, Yes{}) : run(Patterned, Yes{}, No{});
+    else
+      Doubled ? run(Patterned, No{}, Yes{}) : run(Patterned, No{}, No{});
+  };
+  pattern != nullptr ? dispatch(Yes{}) : dispatch(No{});
 }
 
 void TQtCanvas::fillPolygon(const std::vector<TPoint>& points, const TRect& clip, QRgb colour)
@@ -620,14 +638,26 @@ void TQtCanvas::fillPolygon(const std::vector<TPoint>& points, const TRect& clip
   std::size_t next = 0;
   for (std::int64_t y = edges.front().Top; y < clip.Bottom && (next < edges.size() || !active.empty()); ++y) {
     while (next < edges.size() && edges[next].Top <= y) active.push_back(&edges[next++]);
-    std::erase_if(active, [y](const TEdge* e) { return e->Bottom <= y; });
+    for (std::size_t i = 0; i < active.size();)
+      if (active[i]->Bottom <= y) {
+        active[i] = active.back();
+        active.pop_back();
+      } else {
+        ++i;
+      }
     if (active.empty()) {
       if (next < edges.size()) y = edges[next].Top - 1;
       continue;
     }
     xs.clear();
-    for (const TEdge* e : active) xs.push_back(e->X0 + (double(y) + 0.5 - e->Y0) * e->Slope);
-    std::sort(xs.begin(), xs.end());
+    for (const TEdge* e : active) {
+      // Sorted as they come: a row crosses few edges.
+      const double x = e->X0 + (double(y) + 0.5 - e->Y0) * e->Slope;
+      std::size_t at = xs.size();
+      xs.push_back(x);
+      for (; at > 0 && xs[at - 1] > x; --at) xs[at] = xs[at - 1];
+      xs[at] = x;
+    }
     auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
     for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
       // Centres x + 0.5 within [xs[i], xs[i + 1]).
