@@ -777,6 +777,46 @@ void TQtCanvas::Ellipse(const TRect& box)
   if (p == nullptr) return;
   const TBox b = boxOf(box);
   if (b.Width <= 0 || b.Height <= 0) return;
+  if (FExternal == nullptr && FTarget->format() == QImage::Format_RGB32 && Pen.Mode == TPenMode::Copy
+      && (Brush.Style == TBrushStyle::Solid || Brush.Style == TBrushStyle::Clear)
+      && (Pen.Style == TPenStyle::Clear || Pen.Width <= 1) && b.Width >= 3 && b.Height >= 3 && b.Width <= 1 << 20
+      && b.Height <= 1 << 20) {
+    // Circles painted over straight into the pixels, as shapes are: the curve through the
+    // centres of the box's outer pixels, filled where pixel centres lie inside it.
+    const TRect clip = ClipRect();
+    const double cx = b.Left + b.Width / 2.0, cy = b.Top + b.Height / 2.0;
+    const double rx = (b.Width - 1) / 2.0, ry = (b.Height - 1) / 2.0;
+    if (Brush.Style == TBrushStyle::Solid) {
+      auto* bits = const_cast<uchar*>(FTarget->constBits());
+      const qsizetype stride = FTarget->bytesPerLine();
+      const QRgb colour = toQColor(Brush.Color).rgb();
+      const std::int64_t top = std::max<std::int64_t>(b.Top, clip.Top);
+      const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(b.Top) + b.Height, clip.Bottom);
+      for (std::int64_t y = top; y < bottom; ++y) {
+        const double t = (double(y) + 0.5 - cy) / ry;
+        if (!(t * t <= 1)) continue;
+        const double half = rx * std::sqrt(1 - t * t);
+        const double from = std::max(std::ceil(cx - half - 0.5), double(clip.Left));
+        const double to = std::min(std::ceil(cx + half - 0.5), double(clip.Right));
+        if (from >= to) continue;
+        auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
+        fillPixels(row + (std::int64_t(from) - FOffset.X), std::size_t(to - from), colour);
+      }
+    }
+    if (Pen.Style == TPenStyle::Clear) return;
+    // A polygon of steps of about two pixels through the pixels the curve passes.
+    const int n = std::clamp(int(std::numbers::pi * (rx + ry) / 2), 8, 1 << 14);
+    std::vector<TPoint> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      points[static_cast<std::size_t>(i)] = {int(std::floor(cx + rx * std::cos(a))), int(std::floor(cy + ry * std::sin(a)))};
+    }
+    const QRgb colour = toQColor(Pen.Color).rgb();
+    for (int i = 0; i < n; ++i)
+      plotLine(points[static_cast<std::size_t>(i)], points[static_cast<std::size_t>((i + 1) % n)], clip, colour,
+               TPenMode::Copy, Pen.Style, false);
+    return;
+  }
   ApplyPen(*p);
   ApplyBrush(*p);
   ApplyMode(*p, Pen.Mode);
