@@ -929,8 +929,22 @@ void TQtCanvas::ScaledText(double x, double y, double Height, double Angle, TTex
 
 TTextSize TQtCanvas::TextExtent(const std::string& text)
 {
-  const QFontMetrics metrics(CurrentFont());
-  return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  // A repaint measures the same texts again and again (a dimension's value to see whether it
+  // reaches the clip, then to place it): the measures of the current font are kept.
+  const QFont& font = CurrentFont();
+  const bool external = FExternal != nullptr;
+  if (!(FExtentsFont == Font) || FExtentsPpi != FPixelsPerInch || FExtentsExternal != external
+      || FExtents.size() >= 4096) {
+    FExtents.clear();
+    FExtentsFont = Font;
+    FExtentsPpi = FPixelsPerInch;
+    FExtentsExternal = external;
+  }
+  if (const auto known = FExtents.find(text); known != FExtents.end()) return known->second;
+  const QFontMetrics metrics(font);
+  const TTextSize size{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  FExtents.emplace(text, size);
+  return size;
 }
 
 void TQtCanvas::SetPixel(int x, int y, TColor color)

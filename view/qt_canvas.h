@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QImage;
@@ -132,6 +134,11 @@ private:
   int FScaledSize = 0;
   QFont FSizedFont;
   double FSizedDescent = 0, FSizedCap = 0;
+  // Measured texts of the font FExtentsFont at FExtentsPpi, on paper or not.
+  std::unordered_map<std::string, TTextSize> FExtents;
+  TFont FExtentsFont;
+  int FExtentsPpi = 0;
+  bool FExtentsExternal = false;
   bool FBatch = false;
   bool FReplaying = false;
   std::vector<TDeferred> FDeferred;
