@@ -476,10 +476,7 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& points)
     const QRgb colour = toQColor(Pen.Color).rgb();
     for (std::size_t i = 1; i < points.size(); ++i)
       plotLine(points[i - 1], points[i], clip, colour, TPenMode::Copy, TPenStyle::Solid, true);
-    for (TPoint q : points) {
-      plotLine({q.X - 1, q.Y - 1}, {q.X + 1, q.Y - 1}, clip, colour, TPenMode::Copy, TPenStyle::Solid, false);
-      plotLine({q.X - 1, q.Y}, {q.X + 1, q.Y}, clip, colour, TPenMode::Copy, TPenStyle::Solid, false);
-    }
+    for (TPoint q : points) plotJoint(q, clip, colour);
     return;
   }
   if (Pen.Width > 1) {
@@ -489,6 +486,18 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& points)
   }
   // Segment by segment, like successive LineTo calls: every joint once, the last point not.
   for (std::size_t i = 1; i < points.size(); ++i) StrokeLine(*p, points[i - 1], points[i]);
+}
+
+void TQtCanvas::plotJoint(TPoint q, const TRect& clip, QRgb colour)
+{
+  auto* bits = const_cast<uchar*>(FTarget->constBits());
+  const qsizetype stride = FTarget->bytesPerLine();
+  for (std::int64_t y = std::int64_t(q.Y) - 1; y <= q.Y; ++y) {
+    if (y < clip.Top || y >= clip.Bottom) continue;
+    auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
+    for (std::int64_t x = std::int64_t(q.X) - 1; x <= q.X; ++x)
+      if (x >= clip.Left && x < clip.Right) row[x - FOffset.X] = colour;
+  }
 }
 
 void TQtCanvas::plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour, TPenMode Mode, TPenStyle Style,
@@ -671,7 +680,8 @@ void TQtCanvas::fillPolygon(const std::vector<TPoint>& points, const TRect& clip
 
 void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 {
-  if (Defer([=](TQtCanvas& c) { c.Polygon(points); }, reachOf(points, Pen.Width))) return;
+  if (Defer([=](TQtCanvas& c) { c.Polygon(points); }, reachOf(points, Pen.Width)))
+    return;
   QPainter* p = Begin();
   if (p == nullptr || points.size() < 2) return;
   if (FExternal == nullptr && FTarget->format() == QImage::Format_RGB32 && Pen.Mode == TPenMode::Copy
@@ -687,10 +697,7 @@ void TQtCanvas::Polygon(const std::vector<TPoint>& points)
     for (std::size_t i = 0; i < points.size(); ++i)
       plotLine(points[i], points[(i + 1) % points.size()], clip, colour, TPenMode::Copy, Pen.Style, doubled);
     if (doubled)
-      for (TPoint q : points) {
-        plotLine({q.X - 1, q.Y - 1}, {q.X + 1, q.Y - 1}, clip, colour, TPenMode::Copy, TPenStyle::Solid, false);
-        plotLine({q.X - 1, q.Y}, {q.X + 1, q.Y}, clip, colour, TPenMode::Copy, TPenStyle::Solid, false);
-      }
+      for (TPoint q : points) plotJoint(q, clip, colour);
     return;
   }
   ApplyPen(*p);
@@ -704,7 +711,8 @@ void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 
 void TQtCanvas::Rectangle(const TRect& r)
 {
-  if (Defer([=](TQtCanvas& c) { c.Rectangle(r); }, reachOf({{r.Left, r.Top}, {r.Right, r.Bottom}}, Pen.Width))) return;
+  if (Defer([=](TQtCanvas& c) { c.Rectangle(r); }, reachOf({{r.Left, r.Top}, {r.Right, r.Bottom}}, Pen.Width)))
+    return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(r);
@@ -772,14 +780,16 @@ void TQtCanvas::FillRect(const TRect& r)
 
 void TQtCanvas::Ellipse(const TRect& box)
 {
-  if (Defer([=](TQtCanvas& c) { c.Ellipse(box); }, reachOf({{box.Left, box.Top}, {box.Right, box.Bottom}}, Pen.Width))) return;
+  if (Defer([=](TQtCanvas& c) { c.Ellipse(box); }, reachOf({{box.Left, box.Top}, {box.Right, box.Bottom}}, Pen.Width)))
+    return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(box);
   if (b.Width <= 0 || b.Height <= 0) return;
   if (FExternal == nullptr && FTarget->format() == QImage::Format_RGB32 && Pen.Mode == TPenMode::Copy
       && (Brush.Style == TBrushStyle::Solid || Brush.Style == TBrushStyle::Clear)
-      && (Pen.Style == TPenStyle::Clear || Pen.Width <= 1) && b.Width >= 3 && b.Height >= 3 && b.Width <= 1 << 20
+      && (Pen.Style == TPenStyle::Clear || Pen.Width <= 1 || (Pen.Width == 2 && Pen.Style == TPenStyle::Solid))
+      && b.Width >= 3 && b.Height >= 3 && b.Width <= 1 << 20
       && b.Height <= 1 << 20) {
     // Circles painted over straight into the pixels, as shapes are: the curve through the
     // centres of the box's outer pixels, filled where pixel centres lie inside it.
@@ -814,7 +824,7 @@ void TQtCanvas::Ellipse(const TRect& box)
     const QRgb colour = toQColor(Pen.Color).rgb();
     for (int i = 0; i < n; ++i)
       plotLine(points[static_cast<std::size_t>(i)], points[static_cast<std::size_t>((i + 1) % n)], clip, colour,
-               TPenMode::Copy, Pen.Style, false);
+               TPenMode::Copy, Pen.Style, Pen.Width == 2);
     return;
   }
   ApplyPen(*p);

@@ -96,6 +96,8 @@ private:
   // A one-pixel line without its end pixel straight into the image's pixels, within clip, in
   // the pen's mode and pattern; Doubled adds a pixel beside each (the two-pixel walls).
   void plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour, TPenMode Mode, TPenStyle Style, bool Doubled);
+  // The 2 x 2 dot that joins two-pixel lines at Q: the pixels left of and above it with its own.
+  void plotJoint(TPoint q, const TRect& clip, QRgb colour);
   // The pixels whose centres lie inside the outline (even-odd), within clip, set to colour.
   void fillPolygon(const std::vector<TPoint>& points, const TRect& clip, QRgb colour);
   // A one-pixel line without its end pixel, pen and mode already applied.
