@@ -159,7 +159,7 @@ void BM_FullRepaint(benchmark::State& state)
   state.counters["viewport_px"] = double(s.Window.Buffer().width()) * s.Window.Buffer().height();
 }
 // CPU time of the whole process: the painting may run on a thread of Qt's pool.
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The pointing context's step: the node nearest to the pointer, its old mark erased and the
 // new one drawn.

@@ -15,8 +15,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace sonvela {
@@ -28,10 +33,48 @@ QColor toQColor(TColor Color)
 
 namespace {
 
+// Count pixels from Row on set to Colour, by the C library's wide fill, which is written for
+// the processor (a plain loop is not vectorised at our optimisation level).
+void fillPixels(QRgb* Row, std::size_t Count, QRgb Colour)
+{
+  static_assert(sizeof(wchar_t) == sizeof(QRgb));
+  std::wmemset(reinterpret_cast<wchar_t*>(Row), static_cast<wchar_t>(Colour), Count);
+}
+
+// The pixels a primitive through these points can touch, with a margin for its pen (wide
+// pens, joints, round ends): what a band of a batch compares with its rows.
+TRect reachOf(std::initializer_list<TPoint> Points, int PenWidth);
+TRect reachOf(const std::vector<TPoint>& Points, int PenWidth);
+
 int clampToInt(std::int64_t v)
 {
   return static_cast<int>(
     std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+template <class C>
+TRect reachOfPoints(const C& Points, int PenWidth)
+{
+  if (Points.size() == 0) return {0, 0, 0, 0};
+  std::int64_t l = Points.begin()->X, t = Points.begin()->Y, r = l, b = t;
+  for (TPoint p : Points) {
+    l = std::min<std::int64_t>(l, p.X);
+    t = std::min<std::int64_t>(t, p.Y);
+    r = std::max<std::int64_t>(r, p.X);
+    b = std::max<std::int64_t>(b, p.Y);
+  }
+  const std::int64_t m = std::max(PenWidth, 1) + 2;
+  return {clampToInt(l - m), clampToInt(t - m), clampToInt(r + m + 1), clampToInt(b + m + 1)};
+}
+
+TRect reachOf(std::initializer_list<TPoint> Points, int PenWidth)
+{
+  return reachOfPoints(Points, PenWidth);
+}
+
+TRect reachOf(const std::vector<TPoint>& Points, int PenWidth)
+{
+  return reachOfPoints(Points, PenWidth);
 }
 
 // Left, top, width and height of r with its corners put in order; the width and height count
@@ -176,25 +219,28 @@ void TQtCanvas::EndBatch()
   PaintDeferred();
 }
 
-bool TQtCanvas::Defer(std::function<void()> Paint)
+bool TQtCanvas::Defer(std::function<void(TQtCanvas&)> Paint, std::optional<TRect> Reach)
 {
   if (FReplaying || !FBatch || FExternal != nullptr || FTarget == nullptr || FTarget->isNull()) return false;
-  FDeferred.push_back({Pen, Brush, Font, std::move(Paint)});
+  FDeferred.push_back({Pen, Brush, Font, std::move(Paint), Reach});
   return true;
 }
 
-void TQtCanvas::Replay(std::vector<TDeferred>& Items)
+void TQtCanvas::Replay(const std::vector<TDeferred>& Items, const TRect* Cull)
 {
   const TPen pen = Pen;
   const TBrush brush = Brush;
   const TFont font = Font;
   FReplaying = true;
   try {
-    for (TDeferred& d : Items) {
+    for (const TDeferred& d : Items) {
+      if (Cull != nullptr && d.Reach && (d.Reach->Right <= Cull->Left || d.Reach->Left >= Cull->Right
+                                         || d.Reach->Bottom <= Cull->Top || d.Reach->Top >= Cull->Bottom))
+        continue;
       Pen = d.Pen;
       Brush = d.Brush;
       Font = d.Font;
-      d.Paint();
+      d.Paint(*this);
     }
   } catch (...) {
     FReplaying = false;
@@ -216,27 +262,57 @@ void TQtCanvas::PaintDeferred()
   items.swap(FDeferred);
   // A few primitives (a highlight, a small repaint) are not worth a thread's wake-up.
   constexpr std::size_t ThreadWorth = 256;
+  // Bands thinner than this share too many primitives for what each saves.
+  constexpr int MinBandRows = 64;
   QThreadPool* pool = QThreadPool::globalInstance();
-  if (items.size() < ThreadWorth || pool == nullptr || pool->contains(QThread::currentThread())) {
+  if (items.size() < ThreadWorth || pool == nullptr || pool->contains(QThread::currentThread())
+      || FTarget->format() != QImage::Format_RGB32) {
     Replay(items);
     return;
   }
-  // The painter is begun and ended on the pool's thread; this thread waits meanwhile, so
-  // nothing is shared at the same time.
+  // The image is cut into horizontal bands, one per thread of Qt's pool, each painted by a
+  // canvas of its own over the band's rows: every primitive goes to every band, which paints
+  // what lies in its rows. No pixel belongs to two bands, so NOT-XOR is applied once, and each
+  // pixel gets what painting at once gives it (coordinates are moved by whole pixels). On the
+  // pool's threads Qt paints a large fill itself instead of handing its rows to further
+  // threads. This thread waits meanwhile, so the recorded primitives are shared read-only.
   if (FPainter.isActive()) FPainter.end();
+  uchar* bits = FTarget->bits();  // detached now, before the bands write into its rows
+  const int width = FTarget->width(), height = FTarget->height();
+  const qsizetype stride = FTarget->bytesPerLine();
+  const int bandCount = std::clamp(std::min(pool->maxThreadCount(), height / MinBandRows), 1, 8);
+  struct TBand {
+    QImage Image;
+    std::unique_ptr<TQtCanvas> Canvas;
+    std::exception_ptr Error;
+  };
+  std::vector<TBand> bands(static_cast<std::size_t>(bandCount));
+  for (int i = 0; i < bandCount; ++i) {
+    const int top = int(std::int64_t(height) * i / bandCount);
+    const int bottom = int(std::int64_t(height) * (i + 1) / bandCount);
+    TBand& band = bands[static_cast<std::size_t>(i)];
+    band.Image = QImage(bits + qsizetype(top) * stride, width, bottom - top, stride, FTarget->format());
+    band.Canvas = std::make_unique<TQtCanvas>(&band.Image, FPixelsPerInch);
+    band.Canvas->FOffset = {FOffset.X, FOffset.Y + top};
+    band.Canvas->FClipped = FClipped;
+    band.Canvas->FClip = FClip;
+  }
   QSemaphore done;
-  std::exception_ptr error;
-  pool->start([&] {
-    try {
-      Replay(items);
-      if (FPainter.isActive()) FPainter.end();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done.release();
-  });
-  done.acquire();
-  if (error) std::rethrow_exception(error);
+  for (TBand& band : bands) {
+    pool->start([&band, &items, &done] {
+      try {
+        const TRect reach = band.Canvas->ClipRect();
+        band.Canvas->Replay(items, &reach);
+        band.Canvas->End();
+      } catch (...) {
+        band.Error = std::current_exception();
+      }
+      done.release();
+    });
+  }
+  done.acquire(bandCount);
+  for (TBand& band : bands)
+    if (band.Error) std::rethrow_exception(band.Error);
 }
 
 void TQtCanvas::SetPainter(QPainter* Painter, const TRect& Clip)
@@ -337,6 +413,11 @@ void TQtCanvas::StrokeLine(QPainter& p, TPoint a, TPoint b)
     p.drawLine(centreOf(a), centreOf(b));
     return;
   }
+  if (Pen.Width <= 1 && FTarget->format() == QImage::Format_RGB32) {
+    // Straight into the pixels, the same whatever part of the line is painted.
+    plotLine(a, b, ClipRect(), toQColor(Pen.Color).rgb(), Pen.Mode, Pen.Style, false);
+    return;
+  }
   // Qt leaves out the pixel at the larger coordinate along the line's main axis, whichever end
   // that is. A line drawn towards the smaller coordinate is drawn with the end's row (or column)
   // clipped away and its start pixel put in, so that joined segments meet in one pixel.
@@ -367,7 +448,7 @@ void TQtCanvas::StrokeLine(QPainter& p, TPoint a, TPoint b)
 
 void TQtCanvas::Line(TPoint a, TPoint b)
 {
-  if (Defer([=, this] { Line(a, b); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Line(a, b); }, reachOf({a, b}, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   ApplyPen(*p);
@@ -377,7 +458,7 @@ void TQtCanvas::Line(TPoint a, TPoint b)
 
 void TQtCanvas::Polyline(const std::vector<TPoint>& points)
 {
-  if (Defer([=, this] { Polyline(points); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Polyline(points); }, reachOf(points, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr || points.size() < 2) return;
   ApplyPen(*p);
@@ -393,17 +474,9 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& points)
     // (which costs ten times more). Not under NOT-XOR, where the overlaps would cancel.
     const TRect clip = ClipRect();
     const QRgb colour = toQColor(Pen.Color).rgb();
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      const TPoint a = points[i - 1], b = points[i];
-      const bool yMajor = std::llabs(std::int64_t(b.X) - a.X) < std::llabs(std::int64_t(b.Y) - a.Y);
-      plotLine(a, b, clip, colour);
-      const TPoint side = yMajor ? TPoint{-1, 0} : TPoint{0, -1};
-      plotLine({a.X + side.X, a.Y + side.Y}, {b.X + side.X, b.Y + side.Y}, clip, colour);
-    }
-    for (TPoint q : points) {
-      plotLine({q.X - 1, q.Y - 1}, {q.X + 1, q.Y - 1}, clip, colour);
-      plotLine({q.X - 1, q.Y}, {q.X + 1, q.Y}, clip, colour);
-    }
+    for (std::size_t i = 1; i < points.size(); ++i)
+      plotLine(points[i - 1], points[i], clip, colour, TPenMode::Copy, TPenStyle::Solid, true);
+    for (TPoint q : points) plotJoint(q, clip, colour);
     return;
   }
   if (Pen.Width > 1) {
@@ -415,40 +488,218 @@ void TQtCanvas::Polyline(const std::vector<TPoint>& points)
   for (std::size_t i = 1; i < points.size(); ++i) StrokeLine(*p, points[i - 1], points[i]);
 }
 
-void TQtCanvas::plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour)
+void TQtCanvas::plotJoint(TPoint q, const TRect& clip, QRgb colour)
 {
-  // The painter is active, so the image is its own (begin detached it): its bits are written
-  // where the painter writes them.
   auto* bits = const_cast<uchar*>(FTarget->constBits());
   const qsizetype stride = FTarget->bytesPerLine();
-  const std::int64_t dx = std::llabs(std::int64_t(b.X) - a.X), dy = -std::llabs(std::int64_t(b.Y) - a.Y);
-  const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-  // Lines beyond the clip cost nothing; the steps count only what a window can show.
-  if (std::max(a.X, b.X) < clip.Left || std::min(a.X, b.X) >= clip.Right || std::max(a.Y, b.Y) < clip.Top
-      || std::min(a.Y, b.Y) >= clip.Bottom)
-    return;
-  std::int64_t err = dx + dy;
-  std::int64_t x = a.X, y = a.Y;
-  while (x != b.X || y != b.Y) {
-    if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom)
-      reinterpret_cast<QRgb*>(bits + (y - FOffset.Y) * stride)[x - FOffset.X] = colour;
-    const std::int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
+  for (std::int64_t y = std::int64_t(q.Y) - 1; y <= q.Y; ++y) {
+    if (y < clip.Top || y >= clip.Bottom) continue;
+    auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
+    for (std::int64_t x = std::int64_t(q.X) - 1; x <= q.X; ++x)
+      if (x >= clip.Left && x < clip.Right) row[x - FOffset.X] = colour;
+  }
+}
+
+void TQtCanvas::plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour, TPenMode Mode, TPenStyle Style,
+                         bool Doubled)
+{
+  // The line steps one pixel at a time along its main axis, from a up to but not including b;
+  // the pixel of step k lies round(k * d / D) pixels off a along the other axis (D and d the
+  // line's extents along the two axes, halves rounded away from a). Each pixel is computed from
+  // the line's own ends, never from where the clip cuts it, so the picture of a line is the
+  // same whatever part of it is painted (the bands of a batch, a scrolled window). Doubled puts
+  // a second pixel beside each, one less along the other axis: the walls' two-pixel lines.
+  const std::int64_t ddx = std::int64_t(b.X) - a.X, ddy = std::int64_t(b.Y) - a.Y;
+  const std::int64_t adx = ddx < 0 ? -ddx : ddx, ady = ddy < 0 ? -ddy : ddy;
+  const bool yMajor = adx < ady;
+  const std::int64_t D = yMajor ? ady : adx, d = yMajor ? adx : ady;
+  if (D == 0) return;
+  const std::int64_t major0 = yMajor ? a.Y : a.X, minor0 = yMajor ? a.X : a.Y;
+  const int sMajor = (yMajor ? ddy : ddx) > 0 ? 1 : -1;
+  const int sMinor = (yMajor ? ddx : ddy) >= 0 ? 1 : -1;
+  const std::int64_t majorLo = yMajor ? clip.Top : clip.Left, majorHi = yMajor ? clip.Bottom : clip.Right;
+  const std::int64_t minorLo = yMajor ? clip.Left : clip.Top, minorHi = yMajor ? clip.Right : clip.Bottom;
+  // The steps whose main coordinate lies within the clip.
+  std::int64_t kLo = 0, kHi = D;
+  if (sMajor > 0) {
+    kLo = std::max<std::int64_t>(kLo, majorLo - major0);
+    kHi = std::min<std::int64_t>(kHi, majorHi - major0);
+  } else {
+    kLo = std::max<std::int64_t>(kLo, major0 - majorHi + 1);
+    kHi = std::min<std::int64_t>(kHi, major0 - majorLo + 1);
+  }
+  if (kLo >= kHi) return;
+  // And those whose other coordinate (or, doubled, the one beside it) lies within the clip:
+  // the offset m = floor((2kd + D) / 2D) grows with k, so the bounds on m give bounds on k.
+  using TWide = __int128;
+  const auto ceilDiv = [](TWide n, TWide q) { return n >= 0 ? (n + q - 1) / q : -((-n) / q); };
+  const std::int64_t minorTop = minorHi + (Doubled ? 1 : 0);
+  const std::int64_t mLo = sMinor > 0 ? minorLo - minor0 : minor0 - minorTop + 1;
+  const std::int64_t mHi = sMinor > 0 ? minorTop - 1 - minor0 : minor0 - minorLo;
+  if (mLo > mHi) return;
+  if (d == 0) {
+    if (mLo > 0 || mHi < 0) return;
+  } else {
+    kLo = std::max<std::int64_t>(kLo, std::int64_t(std::max<TWide>(0, ceilDiv(TWide(2) * D * mLo - D, TWide(2) * d))));
+    kHi = std::min<std::int64_t>(kHi, std::int64_t(std::min<TWide>(D, ceilDiv(TWide(2) * D * (TWide(mHi) + 1) - D, TWide(2) * d))));
+    if (kLo >= kHi) return;
+  }
+  // Where the other coordinate stands at the first step painted, and the remainder of its
+  // rounding, in units of 1 / (2D).
+  const std::int64_t twoD = 2 * D, twoDelta = 2 * d;
+  const TWide start = TWide(kLo) * twoDelta + D;
+  std::int64_t minor = minor0 + sMinor * std::int64_t(start / twoD);
+  std::int64_t rest = std::int64_t(start % twoD);
+  const std::int64_t major = major0 + sMajor * kLo;
+  auto* bits = const_cast<uchar*>(FTarget->constBits());
+  const qsizetype stride = FTarget->bytesPerLine();
+  const qsizetype pixelStride = stride / qsizetype(sizeof(QRgb));
+  const std::int64_t x = yMajor ? minor : major, y = yMajor ? major : minor;
+  auto* origin = reinterpret_cast<QRgb*>(bits);
+  // Offsets in pixels from the image's first pixel; formed into a pointer only within the clip.
+  std::int64_t at = (y - FOffset.Y) * pixelStride + (x - FOffset.X);
+  const std::int64_t majorStep = yMajor ? sMajor * pixelStride : sMajor;
+  const std::int64_t minorStep = yMajor ? sMinor : sMinor * pixelStride;
+  const std::int64_t besideStep = yMajor ? -1 : -pixelStride;
+  // The pen's pattern in pixels along the main axis, as on and off runs.
+  static constexpr int dash[] = {4, 2}, dot[] = {1, 2}, dashDot[] = {4, 2, 1, 2}, dashDotDot[] = {4, 2, 1, 2, 1, 2};
+  const int* pattern = nullptr;
+  int patternSize = 0;
+  switch (Style) {
+  case TPenStyle::Dash: pattern = dash; patternSize = 2; break;
+  case TPenStyle::Dot: pattern = dot; patternSize = 2; break;
+  case TPenStyle::DashDot: pattern = dashDot; patternSize = 4; break;
+  case TPenStyle::DashDotDot: pattern = dashDotDot; patternSize = 6; break;
+  case TPenStyle::Clear: return;
+  case TPenStyle::Solid: break;
+  }
+  int patternLength = 0;
+  for (int i = 0; i < patternSize; ++i) patternLength += pattern[i];
+  const bool notXor = Mode == TPenMode::NotXor;
+  // One loop per kind of pen, so that the commonest (solid, painted over) tests nothing but
+  // the clip at each step.
+  const auto run = [&](auto Patterned, auto Xor, auto Beside) {
+    for (std::int64_t k = kLo; k < kHi; ++k) {
+      bool on = true;
+      if constexpr (decltype(Patterned)::value) {
+        int phase = int(k % patternLength), i = 0;
+        while (phase >= pattern[i]) phase -= pattern[i++];
+        on = i % 2 == 0;
+      }
+      if (on) {
+        const auto put = [&](std::int64_t offset) {
+          QRgb& pixel = origin[offset];
+          if constexpr (decltype(Xor)::value)
+            pixel = ~(colour ^ pixel) | 0xFF000000u;
+          else
+            pixel = colour;
+        };
+        if (std::uint64_t(minor - minorLo) < std::uint64_t(minorHi - minorLo)) put(at);
+        if constexpr (decltype(Beside)::value)
+          if (std::uint64_t(minor - 1 - minorLo) < std::uint64_t(minorHi - minorLo)) put(at + besideStep);
+      }
+      at += majorStep;
+      rest += twoDelta;
+      if (rest >= twoD) {
+        rest -= twoD;
+        minor += sMinor;
+        at += minorStep;
+      }
     }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
+  };
+  using Yes = std::true_type;
+  using No = std::false_type;
+  const auto dispatch = [&](auto Patterned) {
+    if (notXor)
+      Doubled ? run(Patterned, Yes{}, Yes{}) : run(Patterned, Yes{}, No{});
+    else
+      Doubled ? run(Patterned, No{}, Yes{}) : run(Patterned, No{}, No{});
+  };
+  pattern != nullptr ? dispatch(Yes{}) : dispatch(No{});
+}
+
+void TQtCanvas::fillPolygon(const std::vector<TPoint>& points, const TRect& clip, QRgb colour)
+{
+  // A pixel is inside when its centre is, by the even-odd rule; each row is found from the
+  // outline alone, never from the clip. The edges that cross a row are kept in a list that
+  // rows enter and leave in order, so a long outline costs its edges once, not once a row.
+  struct TEdge {
+    std::int64_t Top, Bottom;  // the rows whose centres the edge spans: Top <= y < Bottom
+    double X0, Y0, Slope;      // x = X0 + (y + 0.5 - Y0) * Slope
+  };
+  std::vector<TEdge> edges;
+  edges.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    TPoint a = points[i], b = points[(i + 1) % points.size()];
+    if (a.Y == b.Y) continue;
+    if (a.Y > b.Y) std::swap(a, b);
+    // Row y is crossed when a.Y <= y + 0.5 < b.Y.
+    const std::int64_t top = std::max<std::int64_t>(a.Y, clip.Top), bottom = std::min<std::int64_t>(b.Y, clip.Bottom);
+    if (top >= bottom) continue;
+    edges.push_back({top, bottom, double(a.X), double(a.Y), (double(b.X) - a.X) / (double(b.Y) - a.Y)});
+  }
+  if (edges.size() < 2) return;
+  std::sort(edges.begin(), edges.end(), [](const TEdge& l, const TEdge& r) { return l.Top < r.Top; });
+  auto* bits = const_cast<uchar*>(FTarget->constBits());
+  const qsizetype stride = FTarget->bytesPerLine();
+  std::vector<const TEdge*> active;
+  std::vector<double> xs;
+  std::size_t next = 0;
+  for (std::int64_t y = edges.front().Top; y < clip.Bottom && (next < edges.size() || !active.empty()); ++y) {
+    while (next < edges.size() && edges[next].Top <= y) active.push_back(&edges[next++]);
+    for (std::size_t i = 0; i < active.size();)
+      if (active[i]->Bottom <= y) {
+        active[i] = active.back();
+        active.pop_back();
+      } else {
+        ++i;
+      }
+    if (active.empty()) {
+      if (next < edges.size()) y = edges[next].Top - 1;
+      continue;
+    }
+    xs.clear();
+    for (const TEdge* e : active) {
+      // Sorted as they come: a row crosses few edges.
+      const double x = e->X0 + (double(y) + 0.5 - e->Y0) * e->Slope;
+      std::size_t at = xs.size();
+      xs.push_back(x);
+      for (; at > 0 && xs[at - 1] > x; --at) xs[at] = xs[at - 1];
+      xs[at] = x;
+    }
+    auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+      // Centres x + 0.5 within [xs[i], xs[i + 1]).
+      const double from = std::max(std::ceil(xs[i] - 0.5), double(clip.Left));
+      const double to = std::min(std::ceil(xs[i + 1] - 0.5), double(clip.Right));
+      if (from >= to) continue;
+      fillPixels(row + (std::int64_t(from) - FOffset.X), std::size_t(to - from), colour);
     }
   }
 }
 
 void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 {
-  if (Defer([=, this] { Polygon(points); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Polygon(points); }, reachOf(points, Pen.Width)))
+    return;
   QPainter* p = Begin();
   if (p == nullptr || points.size() < 2) return;
+  if (FExternal == nullptr && FTarget->format() == QImage::Format_RGB32 && Pen.Mode == TPenMode::Copy
+      && (Brush.Style == TBrushStyle::Solid || Brush.Style == TBrushStyle::Clear)
+      && (Pen.Style == TPenStyle::Clear || Pen.Width <= 1 || (Pen.Width == 2 && Pen.Style == TPenStyle::Solid))) {
+    // The commonest shapes straight into the pixels: a large fill through the painter costs
+    // several times more, and the outline is then the same as the lines'.
+    const TRect clip = ClipRect();
+    if (Brush.Style == TBrushStyle::Solid) fillPolygon(points, clip, toQColor(Brush.Color).rgb());
+    if (Pen.Style == TPenStyle::Clear) return;
+    const QRgb colour = toQColor(Pen.Color).rgb();
+    const bool doubled = Pen.Width == 2;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      plotLine(points[i], points[(i + 1) % points.size()], clip, colour, TPenMode::Copy, Pen.Style, doubled);
+    if (doubled)
+      for (TPoint q : points) plotJoint(q, clip, colour);
+    return;
+  }
   ApplyPen(*p);
   ApplyBrush(*p);
   ApplyMode(*p, Pen.Mode);
@@ -460,7 +711,8 @@ void TQtCanvas::Polygon(const std::vector<TPoint>& points)
 
 void TQtCanvas::Rectangle(const TRect& r)
 {
-  if (Defer([=, this] { Rectangle(r); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Rectangle(r); }, reachOf({{r.Left, r.Top}, {r.Right, r.Bottom}}, Pen.Width)))
+    return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(r);
@@ -495,7 +747,7 @@ void TQtCanvas::Rectangle(const TRect& r)
 
 void TQtCanvas::FillRect(const TRect& r)
 {
-  if (Defer([=, this] { FillRect(r); })) return;
+  if (Defer([=](TQtCanvas& c) { c.FillRect(r); }, reachOf({{r.Left, r.Top}, {r.Right, r.Bottom}}, 0))) return;
   // A window canvas fills nothing when the corners are out of order.
   if (Brush.Style == TBrushStyle::Clear || r.Right <= r.Left || r.Bottom <= r.Top) return;
   const TBox b = boxOf(r);
@@ -516,7 +768,7 @@ void TQtCanvas::FillRect(const TRect& r)
     const qsizetype stride = FTarget->bytesPerLine();
     for (int y = top; y < bottom; ++y) {
       auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
-      std::fill(row + (left - FOffset.X), row + (right - FOffset.X), colour);
+      fillPixels(row + (left - FOffset.X), std::size_t(right - left), colour);
     }
     return;
   }
@@ -528,11 +780,53 @@ void TQtCanvas::FillRect(const TRect& r)
 
 void TQtCanvas::Ellipse(const TRect& box)
 {
-  if (Defer([=, this] { Ellipse(box); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Ellipse(box); }, reachOf({{box.Left, box.Top}, {box.Right, box.Bottom}}, Pen.Width)))
+    return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(box);
   if (b.Width <= 0 || b.Height <= 0) return;
+  if (FExternal == nullptr && FTarget->format() == QImage::Format_RGB32 && Pen.Mode == TPenMode::Copy
+      && (Brush.Style == TBrushStyle::Solid || Brush.Style == TBrushStyle::Clear)
+      && (Pen.Style == TPenStyle::Clear || Pen.Width <= 1 || (Pen.Width == 2 && Pen.Style == TPenStyle::Solid))
+      && b.Width >= 3 && b.Height >= 3 && b.Width <= 1 << 20
+      && b.Height <= 1 << 20) {
+    // Circles painted over straight into the pixels, as shapes are: the curve through the
+    // centres of the box's outer pixels, filled where pixel centres lie inside it.
+    const TRect clip = ClipRect();
+    const double cx = b.Left + b.Width / 2.0, cy = b.Top + b.Height / 2.0;
+    const double rx = (b.Width - 1) / 2.0, ry = (b.Height - 1) / 2.0;
+    if (Brush.Style == TBrushStyle::Solid) {
+      auto* bits = const_cast<uchar*>(FTarget->constBits());
+      const qsizetype stride = FTarget->bytesPerLine();
+      const QRgb colour = toQColor(Brush.Color).rgb();
+      const std::int64_t top = std::max<std::int64_t>(b.Top, clip.Top);
+      const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(b.Top) + b.Height, clip.Bottom);
+      for (std::int64_t y = top; y < bottom; ++y) {
+        const double t = (double(y) + 0.5 - cy) / ry;
+        if (!(t * t <= 1)) continue;
+        const double half = rx * std::sqrt(1 - t * t);
+        const double from = std::max(std::ceil(cx - half - 0.5), double(clip.Left));
+        const double to = std::min(std::ceil(cx + half - 0.5), double(clip.Right));
+        if (from >= to) continue;
+        auto* row = reinterpret_cast<QRgb*>(bits + qsizetype(y - FOffset.Y) * stride);
+        fillPixels(row + (std::int64_t(from) - FOffset.X), std::size_t(to - from), colour);
+      }
+    }
+    if (Pen.Style == TPenStyle::Clear) return;
+    // A polygon of steps of about two pixels through the pixels the curve passes.
+    const int n = std::clamp(int(std::numbers::pi * (rx + ry) / 2), 8, 1 << 14);
+    std::vector<TPoint> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      points[static_cast<std::size_t>(i)] = {int(std::floor(cx + rx * std::cos(a))), int(std::floor(cy + ry * std::sin(a)))};
+    }
+    const QRgb colour = toQColor(Pen.Color).rgb();
+    for (int i = 0; i < n; ++i)
+      plotLine(points[static_cast<std::size_t>(i)], points[static_cast<std::size_t>((i + 1) % n)], clip, colour,
+               TPenMode::Copy, Pen.Style, Pen.Width == 2);
+    return;
+  }
   ApplyPen(*p);
   ApplyBrush(*p);
   ApplyMode(*p, Pen.Mode);
@@ -541,7 +835,7 @@ void TQtCanvas::Ellipse(const TRect& box)
 
 void TQtCanvas::Arc(const TRect& box, TPoint start, TPoint end)
 {
-  if (Defer([=, this] { Arc(box, start, end); })) return;
+  if (Defer([=](TQtCanvas& c) { c.Arc(box, start, end); }, reachOf({{box.Left, box.Top}, {box.Right, box.Bottom}}, Pen.Width))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   const TBox b = boxOf(box);
@@ -557,7 +851,16 @@ void TQtCanvas::Arc(const TRect& box, TPoint start, TPoint end)
 
 void TQtCanvas::TextOut(int x, int y, const std::string& text)
 {
-  if (Defer([=, this] { TextOut(x, y, text); })) return;
+  if (FBatch && !FReplaying) {
+    // No glyph is wider than two of the font's pixel sizes nor a line taller than three; a
+    // UTF-8 text has no more characters than bytes.
+    const std::int64_t size = std::max<std::int64_t>(1, std::llround(std::abs(Font.Size) * FPixelsPerInch / 72.0));
+    const std::int64_t width = std::int64_t(text.size()) * size * 2;
+    if (Defer([=](TQtCanvas& c) { c.TextOut(x, y, text); },
+              TRect{clampToInt(std::int64_t(x) - 2), clampToInt(std::int64_t(y) - 2), clampToInt(x + width + 2),
+                    clampToInt(y + 3 * size + 2)}))
+      return;
+  }
   QPainter* p = Begin();
   if (p == nullptr || text.empty()) return;
   const QFont& font = CurrentFont();
@@ -577,7 +880,19 @@ void TQtCanvas::TextOut(int x, int y, const std::string& text)
 void TQtCanvas::ScaledText(double x, double y, double Height, double Angle, TTextHAlign H, TTextVAlign V,
                            const std::string& text)
 {
-  if (Defer([=, this] { ScaledText(x, y, Height, Angle, H, V, text); })) return;
+  if (FBatch && !FReplaying) {
+    // Turned any way about its point, aligned any way: within the circle of its longest reach.
+    std::optional<TRect> reach;
+    if (std::isfinite(Height) && std::isfinite(x) && std::isfinite(y) && Height < 1e6) {
+      const double size = 2 * std::max(Height, 1.0);
+      const double radius = (double(text.size()) * 2 + 3) * size + 2;
+      reach = TRect{clampToInt(std::llround(std::clamp(x - radius, -4e9, 4e9))),
+                    clampToInt(std::llround(std::clamp(y - radius, -4e9, 4e9))),
+                    clampToInt(std::llround(std::clamp(x + radius, -4e9, 4e9)) + 1),
+                    clampToInt(std::llround(std::clamp(y + radius, -4e9, 4e9)) + 1)};
+    }
+    if (Defer([=](TQtCanvas& c) { c.ScaledText(x, y, Height, Angle, H, V, text); }, reach)) return;
+  }
   QPainter* p = Begin();
   if (p == nullptr || text.empty() || !(Height > 0) || !std::isfinite(Height)) return;
   const QString family = QString::fromStdString(Font.Name);
@@ -624,13 +939,27 @@ void TQtCanvas::ScaledText(double x, double y, double Height, double Angle, TTex
 
 TTextSize TQtCanvas::TextExtent(const std::string& text)
 {
-  const QFontMetrics metrics(CurrentFont());
-  return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  // A repaint measures the same texts again and again (a dimension's value to see whether it
+  // reaches the clip, then to place it): the measures of the current font are kept.
+  const QFont& font = CurrentFont();
+  const bool external = FExternal != nullptr;
+  if (!(FExtentsFont == Font) || FExtentsPpi != FPixelsPerInch || FExtentsExternal != external
+      || FExtents.size() >= 4096) {
+    FExtents.clear();
+    FExtentsFont = Font;
+    FExtentsPpi = FPixelsPerInch;
+    FExtentsExternal = external;
+  }
+  if (const auto known = FExtents.find(text); known != FExtents.end()) return known->second;
+  const QFontMetrics metrics(font);
+  const TTextSize size{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  FExtents.emplace(text, size);
+  return size;
 }
 
 void TQtCanvas::SetPixel(int x, int y, TColor color)
 {
-  if (Defer([=, this] { SetPixel(x, y, color); })) return;
+  if (Defer([=](TQtCanvas& c) { c.SetPixel(x, y, color); }, reachOf({{x, y}}, 0))) return;
   QPainter* p = Begin();
   if (p == nullptr) return;
   if (FExternal != nullptr) {

@@ -6,6 +6,9 @@
 #include <QPainter>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QImage;
@@ -78,18 +81,25 @@ private:
     TPen Pen;
     TBrush Brush;
     TFont Font;
-    std::function<void()> Paint;
+    std::function<void(TQtCanvas&)> Paint;
+    // The pixels it can touch; none known for texts.
+    std::optional<TRect> Reach;
   };
   // Records Paint while a batch runs on the image; false when it is to be painted now.
-  bool Defer(std::function<void()> Paint);
+  bool Defer(std::function<void(TQtCanvas&)> Paint, std::optional<TRect> Reach = std::nullopt);
   void PaintDeferred();
-  void Replay(std::vector<TDeferred>& Items);
+  // Paints the recorded primitives; with Cull, only those that can reach it.
+  void Replay(const std::vector<TDeferred>& Items, const TRect* Cull = nullptr);
 
   // The painter on the target with the current pen, brush and mode; null without a target.
   QPainter* Begin();
-  // A one-pixel line without its end pixel straight into the image's pixels, within clip;
-  // the painter must be active.
-  void plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour);
+  // A one-pixel line without its end pixel straight into the image's pixels, within clip, in
+  // the pen's mode and pattern; Doubled adds a pixel beside each (the two-pixel walls).
+  void plotLine(TPoint a, TPoint b, const TRect& clip, QRgb colour, TPenMode Mode, TPenStyle Style, bool Doubled);
+  // The 2 x 2 dot that joins two-pixel lines at Q: the pixels left of and above it with its own.
+  void plotJoint(TPoint q, const TRect& clip, QRgb colour);
+  // The pixels whose centres lie inside the outline (even-odd), within clip, set to colour.
+  void fillPolygon(const std::vector<TPoint>& points, const TRect& clip, QRgb colour);
   // A one-pixel line without its end pixel, pen and mode already applied.
   void StrokeLine(QPainter& p, TPoint a, TPoint b);
   void ApplyPen(QPainter& p);
@@ -126,6 +136,11 @@ private:
   int FScaledSize = 0;
   QFont FSizedFont;
   double FSizedDescent = 0, FSizedCap = 0;
+  // Measured texts of the font FExtentsFont at FExtentsPpi, on paper or not.
+  std::unordered_map<std::string, TTextSize> FExtents;
+  TFont FExtentsFont;
+  int FExtentsPpi = 0;
+  bool FExtentsExternal = false;
   bool FBatch = false;
   bool FReplaying = false;
   std::vector<TDeferred> FDeferred;

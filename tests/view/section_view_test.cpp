@@ -328,6 +328,61 @@ TEST(QtCanvas, JoinedSegmentsMeetInOnePixelAndTheLastPointIsLeftOut)
   EXPECT_EQ(image.pixel(20, 22), White);
 }
 
+// A line is painted pixel for pixel alike whatever part of it the image and the clip let
+// through: a scrolled window and the bands of a batch join without a seam. Lines of every
+// direction start and end far beyond the image, in every pen the view's lines use.
+TEST(QtCanvas, ALineIsTheSameWhateverPartOfItIsPainted)
+{
+  struct TPenCase {
+    TPenStyle Style;
+    int Width;
+    TPenMode Mode;
+  };
+  const TPenCase pens[] = {{TPenStyle::Solid, 1, TPenMode::Copy}, {TPenStyle::Solid, 2, TPenMode::Copy},
+                           {TPenStyle::Dot, 1, TPenMode::NotXor}, {TPenStyle::DashDot, 1, TPenMode::Copy},
+                           {TPenStyle::Solid, 1, TPenMode::NotXor}};
+  std::vector<std::vector<TPoint>> paths;
+  std::uint32_t seed = 7;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return int(seed >> 8) % range - range / 2;
+  };
+  for (int i = 0; i < 60; ++i) paths.push_back({{next(900), next(700)}, {next(900), next(700)}, {next(900), next(700)}});
+  paths.push_back({{-5000, 10}, {5000, 11}});    // almost flat, from far away
+  paths.push_back({{31, -4000}, {30, 4000}});    // almost steep
+  paths.push_back({{-300, -300}, {300, 300}});   // diagonal, a tie at every step
+  for (const TPenCase& pen : pens) {
+    SCOPED_TRACE(int(pen.Style) * 100 + pen.Width * 10 + int(pen.Mode));
+    const auto draw = [&](TQtCanvas& c) {
+      c.Pen = {clBlack, pen.Style, pen.Width, pen.Mode};
+      for (const auto& path : paths) c.Polyline(path);
+    };
+    // The whole middle of the paint box at once...
+    QImage whole = whiteImage(400, 300);
+    {
+      TQtCanvas c(&whole);
+      c.SetOffset({-200, -150});
+      draw(c);
+      c.End();
+    }
+    // ...and in pieces: images scrolled over it, clips cutting across the lines.
+    const TRect pieces[] = {{-200, -150, 200, -17}, {-200, -17, 200, 150}, {-13, -150, 7, 150}, {60, 40, 61, 41}};
+    for (const TRect& piece : pieces) {
+      QImage part = whiteImage(piece.Right - piece.Left + 20, piece.Bottom - piece.Top + 20);
+      TQtCanvas c(&part);
+      c.SetOffset({piece.Left - 10, piece.Top - 10});
+      c.SetClip(piece);
+      draw(c);
+      c.End();
+      for (int y = piece.Top; y < piece.Bottom; ++y)
+        for (int x = piece.Left; x < piece.Right; ++x)
+          ASSERT_EQ(part.pixel(x - piece.Left + 10, y - piece.Top + 10), whole.pixel(x + 200, y + 150)) << x << "," << y;
+    }
+    EXPECT_GT(countOf(whole, White), 1000);
+    EXPECT_LT(countOf(whole, White), 400 * 300 - 1000);
+  }
+}
+
 // ---- the view ----
 
 void settle()
