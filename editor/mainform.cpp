@@ -496,6 +496,8 @@ void TMainForm::ConstPaintMouseMove(int Column, int Row)
 void TMainForm::SetPanelText(TPanel P, const std::string& Text)
 {
   Panel(P)->setText(u8(Text));
+  // A narrow window may cut the snap panel short: its whole text is its tool tip.
+  if (P == TPanel::SnapPanel) Panel(P)->setToolTip(u8(Text));
 }
 
 std::string TMainForm::PanelText(TPanel P) const
@@ -559,10 +561,19 @@ void TMainForm::LayoutPanels()
   int note = 0;
   if (auto* n = statusBar()->findChild<QToolButton*>("ReflectorNotePanel"); n != nullptr && !n->isHidden())
     note = n->sizeHint().width() + 6;
+  // The snap panel is as wide as its longest text (the snap's name and both switches off),
+  // unless that leaves the prompt too little: what to do next matters more than the switches.
+  QLabel* snap = FPanels[static_cast<std::size_t>(TPanel::SnapPanel)];
+  const QString longest = u8(strings::SnapNearest) + "  " + u8(strings::SnapGridOff) + "  " + u8(strings::SnapObjectsOff);
+  const int snapWhole = std::max(3 * StatusPanelWidth, snap->fontMetrics().horizontalAdvance(longest) + 12);
   // The prompt takes what the fixed panels beside it leave.
   int fixed = 0;
-  for (std::size_t i = 1; i < FPanels.size(); ++i) fixed += FPanels[i]->maximumWidth() + 4;
-  FPanels[0]->setFixedWidth(std::max(0, statusBar()->width() - fixed - 8 - note));
+  for (std::size_t i = 1; i < FPanels.size(); ++i)
+    if (FPanels[i] != snap) fixed += FPanels[i]->maximumWidth() + 4;
+  const int rest = statusBar()->width() - fixed - 8 - note - 4;
+  const int snapWidth = std::clamp(rest - PromptPanelWidth, 3 * StatusPanelWidth, snapWhole);
+  snap->setFixedWidth(snapWidth);
+  FPanels[0]->setFixedWidth(std::max(0, rest - snapWidth));
 }
 
 void TMainForm::RefreshSectionList()

@@ -362,7 +362,8 @@ TEST_F(EditorWindowTest, TypedPointsComeFromTheKeysAndShowWholeInTheStatusLine)
   s->FParametrs.SetRegionSize(40000, 20000);
   QString typing, refused, afterEsc;
   int elementsAfterEsc = -1;
-  bool typingFits = false, refusedFits = false;
+  bool typingFits = false, refusedFits = false, snapFits = false;
+  QString snapTip;
   std::vector<TPoint> nodes;
   Steps.Add([] {
     editorWindow()->showNormal();
@@ -383,6 +384,20 @@ TEST_F(EditorWindowTest, TypedPointsComeFromTheKeysAndShowWholeInTheStatusLine)
     typingFits = prompt->fontMetrics().horizontalAdvance(typing) <= prompt->contentsRect().width();
     typeKey(Qt::Key_Return, "\r");
   });
+  // A wider window shows the snap panel's longest text whole (both switches off, the longest
+  // snap name) and its text always in the tool tip.
+  Steps.Add([&] {
+    editorWindow()->resize(1400, 700);
+    QApplication::processEvents();
+    editorWindow()->LayoutPanels();
+    QLabel* snap = editorWindow()->Panel(TPanel::SnapPanel);
+    snapTip = snap->toolTip();
+    snapFits = snap->fontMetrics().horizontalAdvance("Ближайшая  F9 сетка: выкл  F3 объекты: выкл") <=
+               snap->contentsRect().width();
+    editorWindow()->resize(1000, 700);
+    QApplication::processEvents();
+    editorWindow()->LayoutPanels();
+  });
   Steps.Add([&] {
     typeText("5..2");
     typeKey(Qt::Key_Return, "\r");
@@ -400,6 +415,8 @@ TEST_F(EditorWindowTest, TypedPointsComeFromTheKeysAndShowWholeInTheStatusLine)
   EXPECT_TRUE(Steps.Done());
   EXPECT_EQ(typing.toStdString(), "Ввод: @1.5;-0,5");
   EXPECT_TRUE(typingFits);
+  EXPECT_TRUE(snapTip.contains("F9")) << snapTip.toStdString();
+  EXPECT_TRUE(snapFits) << "the snap panel is cut off";
   EXPECT_EQ(refused.toStdString(), "Ввод: 5..2  \u2014 Число \"Длина\" записано неверно");
   EXPECT_TRUE(refusedFits) << "the message is cut off";
   EXPECT_EQ(afterEsc.toStdString(), "Введите вторую точку линии") << "the Esc took only the text";
