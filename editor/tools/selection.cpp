@@ -269,16 +269,17 @@ TSelectionToolCNTX::TInput TSelectionToolCNTX::SelectOnce(TSelection& S)
 
 bool TSelectionToolCNTX::EnsureSelection(TSelection& S)
 {
-  while (S.Empty()) {
+  if (!S.Empty()) return true;
+  // Selected as in the selecting tool, confirmed with the right button.
+  for (;;) {
     SetPrompt(strings::PromptSelectFirst);
     const TInput input = SelectOnce(S);
     if (input == TInput::Delete) DeleteSelection(S);
     if (input != TInput::Finish) continue;
-    if (!S.Empty()) break;
+    if (!S.Empty()) return true;
     EditConstAction = TAction::AcNone;
     return false;
   }
-  return true;
 }
 
 void TSelectionToolCNTX::DeleteSelection(TSelection& S)
