@@ -109,7 +109,7 @@ TEST(EditorIcons, DisabledPictureIsALightGreyOfTheSameShape)
 
 TEST(EditorIcons, IndexWithoutImageGivesEmptyIcon)
 {
-  for (int index : {-1, 3, 9, 51, 99, 100, INT_MIN, INT_MAX}) {
+  for (int index : {-1, 3, 9, 55, 99, 100, INT_MIN, INT_MAX}) {
     SCOPED_TRACE(index);
     EXPECT_TRUE(editorIcon(index).isNull());
   }
