@@ -423,5 +423,31 @@ TEST_F(SelectionToolsTest, MirrorKeepingOrNotTheOriginals)
   UndoAllAndQuit();
 }
 
+// Another section shown: the selection of the first is gone, there and back again.
+TEST_F(SelectionToolsTest, AnotherSectionLeavesNoSelection)
+{
+  TSectionBuilder(*S).Wall({{0, 0}, {4000, 0}});
+  TConstruction& other = AddSection("Второй");
+  other.FParametrs.SetRegionSize(50000, 20000);
+  other.FParametrs.FRegion = {-25000, -10000, 24999, 9999};
+  TSectionBuilder(other).Wall({{0, 0}, {4000, 0}});
+  Enter();
+  Tool(TAction::AcSelect);
+  Pump.ClickAt({2000, 100});
+  Check([this] { EXPECT_EQ(Selected(), std::vector<int>{0}); });
+  Pump.Command([] { SectionSelectCommand(1); });
+  Check([&other] {
+    EXPECT_EQ(CurrentConstruction, &other);
+    EXPECT_TRUE(RunningSelection()->Empty());
+    EXPECT_TRUE(onStack<TSelectCNTX>()) << "the tool runs on in the other section";
+  });
+  Pump.Command([] { SectionSelectCommand(0); });
+  Check([this] {
+    EXPECT_EQ(CurrentConstruction, S);
+    EXPECT_TRUE(Selected().empty());
+  });
+  UndoAllAndQuit();
+}
+
 } // namespace
 } // namespace sonvela::testing
