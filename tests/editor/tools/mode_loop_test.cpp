@@ -100,9 +100,12 @@ TEST_P(ModeTest, ChoosingAModeRunsItAndChoosingItAgainReturnsToNoMode)
     EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
                                     "TShortReflectorsCNTX", m.Context, "TResultHoverCNTX", "THilightResultCNTX",
                                     "TNetProectorCNTX"));
-  else
+  else if (m.Action == TAction::AcEditConst)
     // The live reflections painter sits over the section painter (it paints only while the
-    // option is on).
+    // option is on); the element mode's selection over both.
+    EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
+                                    "TLiveFieldsCNTX", "TSelection", m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
+  else
     EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
                                     "TLiveFieldsCNTX", m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
   EXPECT_TRUE(barShown);
