@@ -145,6 +145,7 @@ const TToolCase ToolCases[] = {
     {"insert vertex", TAction::AcEditConst, TAction::AcNewNode, {{-19900, 0}, {-10000, 9100}, {0, -9000}, {-19900, 0}}},
     {"move vertex", TAction::AcEditConst, TAction::AcMoveNode, {{-19900, 7900}, {0, 9900}, {18000, -9000}}},
     {"wall input", TAction::AcEditConst, TAction::AcInputPolyline, {{-5000, 2000}, {5000, -3000}}},
+    {"select", TAction::AcEditConst, TAction::AcSelect, {{-19900, 0}, {0, -9000}, {0, -6100}, {-19900, 0}}},
     {"new dimension", TAction::AcEditSize, TAction::AcInputLinearSize, {{-19900, 7900}, {0, 9900}}},
     {"delete dimension", TAction::AcEditSize, TAction::AcDelSize, {{0, -11000}, {0, 0}, {0, -11000}}},
     {"marker input", TAction::AcCalc, TAction::AcInputMarker, {{-10000, -6000}, {10000, -5500}}},
