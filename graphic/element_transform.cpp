@@ -219,7 +219,10 @@ void DrawTransformedOutline(TViewBase& View, const TElement& E, const TElementTr
   if (dynamic_cast<const TPolyLine*>(&E) != nullptr) {
     if (pixels.size() >= 2) canvas.Polyline(pixels);
   } else if (dynamic_cast<const TPolygon*>(&E) != nullptr) {
-    if (pixels.size() >= 2) canvas.Polygon(pixels);
+    // The outline as a closed polyline: every pixel once, so NOT-XOR erases it exactly, and
+    // canvases draw polylines faster than unfilled polygons.
+    if (pixels.size() >= 3) pixels.push_back(pixels.front());
+    if (pixels.size() >= 2) canvas.Polyline(pixels);
   } else if (dynamic_cast<const TCircle*>(&E) != nullptr) {
     const TPoint s = pixels.front();
     canvas.Ellipse({s.X - radius, s.Y - radius, s.X + radius, s.Y + radius});

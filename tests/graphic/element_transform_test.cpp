@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "graphic/construction.h"
 #include "graphic/section_generator.h"
+#include "fake_view.h"
 
 #include <gmock/gmock.h>
 
@@ -171,6 +172,32 @@ TEST_F(WholeElementsTest, WindowsTakeWhatLiesInsideOrWhatTheyTouch)
     EXPECT_EQ(InsideWindow(*c.E, window), c.Inside);
     EXPECT_EQ(TouchesWindow(*c.E, window), c.Touches);
   }
+}
+
+// The preview outline of each kind at its image, with the canvas's pen and no fill; an image
+// beyond the pixel range draws nothing (so erasing it draws nothing either).
+TEST_F(WholeElementsTest, OutlinesOfEachKindAtTheirImages)
+{
+  testing::TFakeView view;  // pixel = x / 10, row = (10000 - y) / 10
+  const TElementTransform t = TElementTransform::Shift({0, 0}, {1000, -1000});
+  view.Recorder.Brush.Style = TBrushStyle::Solid;
+  DrawTransformedOutline(view, *B.Wall({{0, 5000}, {2000, 5000}}), t);
+  DrawTransformedOutline(view, *B.Polygon({{0, 5000}, {2000, 5000}, {2000, 7000}}), t);
+  DrawTransformedOutline(view, *B.Circle({3000, 3000}, 500), t);
+  DrawTransformedOutline(view, *B.Place({5000, 5000}), t);
+  DrawTransformedOutline(view, *B.Wall({{0, 0}, {Max32 - 500, 0}}), t);
+  const auto& ops = view.Recorder.Ops;
+  ASSERT_EQ(ops.size(), 4u);
+  EXPECT_EQ(ops[0].Kind, "Polyline");
+  EXPECT_EQ(ops[0].Points, (std::vector<TPoint>{{100, 600}, {300, 600}}));
+  EXPECT_EQ(ops[1].Kind, "Polyline") << "a closed outline is the polyline back to its start";
+  EXPECT_EQ(ops[1].Points, (std::vector<TPoint>{{100, 600}, {300, 600}, {300, 400}, {100, 600}}));
+  EXPECT_EQ(ops[2].Kind, "Ellipse");
+  EXPECT_EQ(ops[2].Points, (std::vector<TPoint>{{350, 750}, {450, 850}}));
+  EXPECT_EQ(ops[2].Brush.Style, TBrushStyle::Clear);
+  EXPECT_EQ(ops[3].Kind, "Rectangle");
+  EXPECT_EQ(ops[3].Points, (std::vector<TPoint>{{595, 595}, {606, 606}}));
+  EXPECT_EQ(view.Recorder.Brush.Style, TBrushStyle::Solid) << "the brush is left as it was";
 }
 
 } // namespace
