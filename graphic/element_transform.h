@@ -62,9 +62,9 @@ bool InsideWindow(const TElement& E, const TRect& Window);
 bool TouchesWindow(const TElement& E, const TRect& Window);
 
 // The outline of the image of E under T with the canvas's present pen and no fill: a
-// polyline, a polygon, a circle, or a square of 5 screen pixels around a point element. An
-// image beyond 32 bits or beyond the pixel range is not drawn, so a second drawing in NOT-XOR
-// still erases the first exactly.
+// polyline (closed for a polygon), a circle, or a square of 5 screen pixels around a point
+// element. An image beyond 32 bits or beyond the pixel range is not drawn, so a second drawing
+// in NOT-XOR still erases the first exactly.
 void DrawTransformedOutline(TViewBase& View, const TElement& E, const TElementTransform& T);
 
 } // namespace sonvela
