@@ -1,7 +1,9 @@
 // Painting the section view on a 1920 x 1080 viewport: a full repaint of a crowded section,
 // one highlight move and a scrolled bitmap underlay at 1:50, and entering the calculation mode on the large generated
 // hall (the calculation, then the first full paint), and one step of a live vertex drag there.
+#include "editor/tools/selection.h"
 #include "graphic/const_view.h"
+#include "graphic/element_transform.h"
 #include "graphic/underlay.h"
 #include "graphic/construction.h"
 #include "graphic/live_results.h"
@@ -289,6 +291,33 @@ void BM_LiveDragStep(benchmark::State& state)
   state.counters["lines"] = s.Lines;
 }
 BENCHMARK(BM_LiveDragStep)->Unit(benchmark::kMillisecond);
+
+// One pointer step of moving a selection of 500 elements of the crowded section: the preview
+// the move tool shows (the selection's outlines in NOT-XOR at the pointer) erased at the old
+// place and drawn at the new one, both through the view's highlight path.
+void BM_SelectionMoveStep(benchmark::State& state)
+{
+  TScene& s = scene();
+  TConstView& view = *s.View;
+  std::vector<TElement*> selection;
+  for (TElement* e : s.Section.FElements.Items()) {
+    TRect r;
+    if (e->ModelBounds(r) && selection.size() < 500) selection.push_back(e);
+  }
+  const TPoint base{30000, 20000};
+  TPoint at = base;
+  int step = 0;
+  sonvela::PaintTransformPreview(view, selection, TElementTransform::Shift(base, at));
+  for (auto _ : state) {
+    const TPoint next{base.X + (++step % 40) * 50, base.Y + (step % 23) * 40};
+    sonvela::PaintTransformPreview(view, selection, TElementTransform::Shift(base, at));
+    sonvela::PaintTransformPreview(view, selection, TElementTransform::Shift(base, next));
+    at = next;
+  }
+  sonvela::PaintTransformPreview(view, selection, TElementTransform::Shift(base, at));
+  state.counters["selected"] = double(selection.size());
+}
+BENCHMARK(BM_SelectionMoveStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

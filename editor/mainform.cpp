@@ -87,7 +87,8 @@ const std::vector<std::pair<TToolBar, std::vector<TAction>>>& barLayout()
         TAction::AcEditSize, TAction::AcCalc, TAction::AcNone, TAction::AcLiveReflections}},
       {TToolBar::EditConstBar,
        {TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
-        TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode}},
+        TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode, TAction::AcNone,
+        TAction::AcSelect, TAction::AcMoveSelection, TAction::AcCopySelection, TAction::AcMirrorSelection}},
       {TToolBar::EditSizeBar,
        {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize}},
       {TToolBar::EditFieldBar,
@@ -212,7 +213,9 @@ void TMainForm::CreateActions()
   FRezimGroup = group({TAction::AcEditConst, TAction::AcEditSize, TAction::AcCalc});
   // The floor tool keeps its own picture but is held down while it runs, like every tool.
   FConstGroup = group({TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot, TAction::AcInputSpectatorLine,
-                       TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode});
+                       TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode, TAction::AcRemoveNode,
+                       TAction::AcSelect, TAction::AcMoveSelection, TAction::AcCopySelection,
+                       TAction::AcMirrorSelection});
   FSizeGroup = group({TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize});
   FFieldGroup = group({TAction::AcInputMarker, TAction::AcDelMarker, TAction::AcTiltReflector});
 
@@ -224,7 +227,8 @@ void TMainForm::CreateActions()
     on(a, [a] { AcRezimExecute(a); });
   for (TAction a : {TAction::AcInputSound, TAction::AcInputPolyline, TAction::AcInputPoglot,
                     TAction::AcInputSpectatorLine, TAction::AcDelElem, TAction::AcNewNode, TAction::AcMoveNode,
-                    TAction::AcRemoveNode})
+                    TAction::AcRemoveNode, TAction::AcSelect, TAction::AcMoveSelection, TAction::AcCopySelection,
+                    TAction::AcMirrorSelection})
     on(a, [a] { AcEditConstExecute(a); });
   for (TAction a : {TAction::AcInputLinearSize, TAction::AcDelSize, TAction::AcDragSize, TAction::AcValueSize})
     on(a, [a] { AcEditSizeExecute(a); });

@@ -181,4 +181,7 @@ inline constexpr const char* TraceOutOfRange =
 inline constexpr const char* TraceOutOfRegion =
   "Перенесенные линии выходят за пределы области разреза. Увеличьте область или разместите подоснову иначе";
 
+// Whole-element edits.
+inline constexpr const char* ErrRangeCoordinate = "Координата узла вышла бы за пределы допустимого диапазона";
+
 } // namespace sonvela::strings

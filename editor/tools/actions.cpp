@@ -41,6 +41,12 @@ const std::array<TActionInfo, ActionCount> ActionTable = {{
     {TAction::AcLiveReflections, "AcLiveReflections", "Отражения при редактировании",
      "Показывать цвета первых отражений в режимах конструкции и размеров (F5)", 49},
     {TAction::AcRedo, "AcRedo", "Повтор", "Повторить отмененное действие", 50},
+    {TAction::AcSelect, "AcSelect", "Выделить",
+     "Выделить элементы: щелчок - элемент, Shift+щелчок - добавить или убрать, щелчок на пустом месте - рамка; "
+     "Delete - удалить выделенное, Esc - снять выделение", 51},
+    {TAction::AcMoveSelection, "AcMoveSelection", "Переместить", "Переместить выделенные элементы", 52},
+    {TAction::AcCopySelection, "AcCopySelection", "Копировать", "Копировать выделенные элементы", 53},
+    {TAction::AcMirrorSelection, "AcMirrorSelection", "Зеркально", "Зеркально отразить выделенные элементы", 54},
 }};
 
 const TActionInfo& actionInfo(TAction A)

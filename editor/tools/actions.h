@@ -40,8 +40,13 @@ enum class TAction : std::uint8_t {
   AcTiltReflector,
   AcLiveReflections,
   AcRedo,
+  // The selection of the element mode and the whole-element edits on it.
+  AcSelect,
+  AcMoveSelection,
+  AcCopySelection,
+  AcMirrorSelection,
 };
-constexpr std::size_t ActionCount = static_cast<std::size_t>(TAction::AcRedo) + 1;
+constexpr std::size_t ActionCount = static_cast<std::size_t>(TAction::AcMirrorSelection) + 1;
 
 // Caption, hint and image of an action as the window shows them; image -1 for none.
 struct TActionInfo {

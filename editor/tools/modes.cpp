@@ -9,6 +9,7 @@
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/live_tools.h"
 #include "editor/tools/result_tools.h"
+#include "editor/tools/selection.h"
 #include "editor/tools/size_tools.h"
 #include "editor/tools/pointing.h"
 #include "editor/tools/shell.h"
@@ -79,6 +80,10 @@ const TModeTool ConstTools[] = {
     {TAction::AcNewNode, CNTXClass<TNewNodeCNTX>(), strings::HotHelpInsVertex, true},
     {TAction::AcMoveNode, CNTXClass<TMoveNodeCNTX>(), strings::HotHelpMovVertex, true},
     {TAction::AcRemoveNode, CNTXClass<TRemoveNodeCNTX>(), strings::HotHelpDelVertex, true},
+    {TAction::AcSelect, CNTXClass<TSelectCNTX>(), strings::HotHelpChooseEditConstRezim, true},
+    {TAction::AcMoveSelection, CNTXClass<TMoveSelectionCNTX>(), strings::HotHelpChooseEditConstRezim, true},
+    {TAction::AcCopySelection, CNTXClass<TCopySelectionCNTX>(), strings::HotHelpChooseEditConstRezim, true},
+    {TAction::AcMirrorSelection, CNTXClass<TMirrorSelectionCNTX>(), strings::HotHelpChooseEditConstRezim, true},
 };
 
 // The dimension mode's tools; each shows its own topic once it runs.
@@ -146,6 +151,10 @@ void TEditConstCNTX::Execute()
   TModeScope scope(this, TToolBar::EditConstBar, true);
   TLiveFieldsCNTX live;
   live.InsertBelow(this);
+  // The mode's selection: it lives as long as the mode runs, so a change of section, an undo
+  // or a redo (each ends the mode) leaves none behind.
+  TSelection selection;
+  selection.InsertBelow(this);
   // Above every tool's contexts: the nodes of the element under the pointer, whatever tool runs.
   THilight<THilightElementNodesCNTX> nodes(this);
   for (;;) {
@@ -153,6 +162,8 @@ void TEditConstCNTX::Execute()
       SetPrompt("");
       shell().LayoutPanels();
       const TModeTool& tool = modeTool(ConstTools, EditConstAction);
+      // Only the selection tools work on it; any other tool starts with none.
+      if (!KeepsSelection(tool.Action)) selection.Clear();
       if (tool.HotHelp != nullptr) shell().ShowHotHelp(tool.HotHelp);
       TToolButton button(tool);
       RunCNTX(tool.Context);

@@ -89,4 +89,27 @@ inline constexpr const char* TypedPrefix = "Ввод: ";
 inline constexpr const char* TypedNoPrevious = "Нет предыдущей точки: введите координаты X;Y";
 inline constexpr const char* TypedNoDirection = "Нет направления: отведите указатель от предыдущей точки";
 
+// The selection and the whole-element edits.
+inline constexpr const char* PromptSelect =
+  "Щелчок - выделить элемент (Shift - добавить/убрать), на пустом месте - рамка; Delete - удалить, Esc - снять";
+inline constexpr const char* PromptWindowCorner =
+  "Укажите второй угол рамки: вправо - элементы внутри рамки, влево - касающиеся рамки";
+inline constexpr const char* PromptSelectFirst = "Выделите элементы и нажмите правую кнопку мыши";
+inline constexpr const char* PromptBasePoint = "Укажите базовую точку";
+inline constexpr const char* PromptTargetPoint = "Укажите точку назначения";
+inline constexpr const char* PromptCopyTarget = "Укажите точку назначения копии (правая кнопка - закончить)";
+inline constexpr const char* PromptMirrorFirst = "Укажите первую точку оси отражения";
+inline constexpr const char* PromptMirrorSecond = "Укажите вторую точку оси отражения";
+inline constexpr const char* AskKeepOriginals = "Оставить исходные элементы?";
+inline constexpr const char* ErrCopySource =
+  "Источник звука не копируется: в разрезе может быть только один источник. "
+  "Снимите с него выделение (Shift+щелчок) и повторите";
+inline constexpr const char* ErrMirrorKeepSource =
+  "Источник звука нельзя отразить, оставив исходный: в разрезе может быть только один источник. "
+  "Снимите с него выделение (Shift+щелчок) или не оставляйте исходные элементы";
+inline constexpr const char* ErrTransformRange =
+  "Узлы элементов вышли бы за пределы допустимых координат: действие не выполнено";
+inline constexpr const char* ErrTransformRegion =
+  "Узлы элементов вышли бы за область чертежа: действие не выполнено. Укажите другую точку или увеличьте область";
+
 } // namespace sonvela::strings

@@ -6,6 +6,7 @@
 #include "editor/mainform.h"
 #include "editor/start_editor.h"
 #include "editor/tools/actions.h"
+#include "editor/tools/selection.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/section_generator.h"
@@ -138,6 +139,61 @@ TEST_P(HighlightScreenTest, TheScreenShowsTheBufferAfterEveryMove)
     EXPECT_EQ(differing[i], 0) << "pixels off the screen after move " << i << " of " << c.Name;
 }
 
+void clickAt(TPoint P, Qt::MouseButton Button = Qt::LeftButton)
+{
+  TSectionView* v = window().ConstScroll();
+  const TPoint px = ConstView->PointToPixel(P);
+  const QPointF at(px.X - v->HorzPosition(), px.Y - v->VertPosition());
+  testing::sendMouse(v->viewport(), QEvent::MouseMove, at, Qt::NoButton);
+  testing::sendMouse(v->viewport(), QEvent::MouseButtonPress, at, Button);
+  testing::sendMouse(v->viewport(), QEvent::MouseButtonRelease, at, Button);
+}
+
+// The preview of a move: a selected wall's outline following the pointer, on the screen as in
+// the buffer after every move, and nothing of it left after the right button.
+TEST_F(HighlightScreenTest, TheMovePreviewReachesTheScreenAndLeavesIt)
+{
+  TRoom room;
+  auto& list = dynamic_cast<TConstructionList&>(*room.FSections);
+  TConstruction* hall = list.AddSection("Зал");
+  testing::TSectionBuilder b(*hall);
+  b.Wall({{-20000, -8000}, {-20000, 8000}, {0, 10000}, {20000, 8000}});
+  b.Spectators({-15000, -7000}, {15000, -5000});
+  hall->FParametrs.SetRegionSize(50000, 24000);
+
+  const std::vector<TPoint> path{{0, 0}, {3000, -2000}, {-4000, 1000}, {500, 500}};
+  std::vector<int> differing;
+  int afterwards = -1;
+  bool previewShown = false;
+  Steps.Add([] {
+    window().showNormal();
+    window().resize(1100, 760);
+  });
+  Steps.Add([] { window().AutoClick(); });
+  Steps.Add([] { window().Action(TAction::AcEditConst)->trigger(); });
+  Steps.Add([] { window().Action(TAction::AcSelect)->trigger(); });
+  Steps.Add([] { clickAt({0, -6000}); });
+  Steps.Add([] { window().Action(TAction::AcMoveSelection)->trigger(); });
+  Steps.Add([] { clickAt({0, -6000}); });
+  for (TPoint p : path) {
+    Steps.Add([p] { moveTo(p); });
+    Steps.Add([&] { differing.push_back(differences(screenOfView(), window().ConstScroll()->Buffer())); });
+  }
+  Steps.Add([&] {
+    for (TCNTX* c : CNTXList.Items()) previewShown |= dynamic_cast<THilightTransformCNTX*>(c) != nullptr;
+  });
+  Steps.Add([] { clickAt({500, 500}, Qt::RightButton); });
+  Steps.Add([&] { afterwards = differences(screenOfView(), window().ConstScroll()->Buffer()); });
+  Steps.Add([] { window().close(); });
+  Steps.Start();
+  StartEditor(room, [] { return true; });
+  EXPECT_TRUE(Steps.Done());
+  ASSERT_EQ(differing.size(), path.size());
+  for (std::size_t i = 0; i < differing.size(); ++i) EXPECT_EQ(differing[i], 0) << "pixels off the screen after move " << i;
+  EXPECT_EQ(afterwards, 0);
+  EXPECT_TRUE(previewShown) << "the wall was selected and the move showed its preview";
+}
+
 // Each path moves from one object to another and back, so that a highlight is drawn, erased
 // and drawn elsewhere.
 const TToolCase ToolCases[] = {
@@ -145,6 +201,7 @@ const TToolCase ToolCases[] = {
     {"insert vertex", TAction::AcEditConst, TAction::AcNewNode, {{-19900, 0}, {-10000, 9100}, {0, -9000}, {-19900, 0}}},
     {"move vertex", TAction::AcEditConst, TAction::AcMoveNode, {{-19900, 7900}, {0, 9900}, {18000, -9000}}},
     {"wall input", TAction::AcEditConst, TAction::AcInputPolyline, {{-5000, 2000}, {5000, -3000}}},
+    {"select", TAction::AcEditConst, TAction::AcSelect, {{-19900, 0}, {0, -9000}, {0, -6100}, {-19900, 0}}},
     {"new dimension", TAction::AcEditSize, TAction::AcInputLinearSize, {{-19900, 7900}, {0, 9900}}},
     {"delete dimension", TAction::AcEditSize, TAction::AcDelSize, {{0, -11000}, {0, 0}, {0, -11000}}},
     {"marker input", TAction::AcCalc, TAction::AcInputMarker, {{-10000, -6000}, {10000, -5500}}},

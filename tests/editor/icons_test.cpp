@@ -15,7 +15,7 @@ namespace {
 
 // The image indices the editor's actions and buttons name.
 constexpr int ImageIndices[] = {0,  1,  2,  4,  5,  6,  7,  8,  11, 12, 14, 18,
-                                22, 26, 27, 29, 33, 36, 37, 38, 39, 45, 46, 47, 48, 49, 50};
+                                22, 26, 27, 29, 33, 36, 37, 38, 39, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54};
 
 QImage picture(int index, int size, QIcon::Mode mode = QIcon::Normal)
 {
@@ -109,7 +109,7 @@ TEST(EditorIcons, DisabledPictureIsALightGreyOfTheSameShape)
 
 TEST(EditorIcons, IndexWithoutImageGivesEmptyIcon)
 {
-  for (int index : {-1, 3, 9, 51, 99, 100, INT_MIN, INT_MAX}) {
+  for (int index : {-1, 3, 9, 55, 99, 100, INT_MIN, INT_MAX}) {
     SCOPED_TRACE(index);
     EXPECT_TRUE(editorIcon(index).isNull());
   }

@@ -5,6 +5,8 @@
 #include "editor/tools/actions.h"
 #include "editor/tools/modes.h"
 #include "editor/tools/pointing.h"
+#include "editor/tools/selection.h"
+#include "editor/tools/strings.h"
 #include "graphic/section_generator.h"
 #include "graphic/undo.h"
 #include "view/qt_canvas.h"
@@ -242,6 +244,90 @@ TEST_F(XorTraceTest, ElementToolSessionsLeaveNoTrace)
   EXPECT_GT(Checks, 100);
   EXPECT_GT(toolChanges, 50);
   EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+}
+
+// The selection tools: windows, Shift+clicks, Delete, moves, copies and mirrors with their
+// previews following the pointer, interrupted by other tools, undo and mode changes.
+TEST_F(XorTraceTest, SelectionToolSessionsLeaveNoTrace)
+{
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  const TAction tools[] = {TAction::AcSelect, TAction::AcMoveSelection, TAction::AcCopySelection,
+                           TAction::AcMirrorSelection, TAction::AcInputPolyline};
+  int toolChanges = 0, previews = 0, windows = 0;
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  RepaintIfAsked();
+  for (int step = 0; step < 500; ++step) {
+    std::string what;
+    switch (pick(18)) {
+    case 0: case 1: case 2: case 3: case 4:
+      Check([&] { EventShift = pick(4) == 0 ? ssShift : 0; });
+      Pump.MoveTo({pick(50000) - 25000, pick(20000) - 10000});
+      what = "move";
+      break;
+    case 5: case 6: case 7: case 8:
+      Pump.Click();
+      what = "click";
+      break;
+    case 9:
+      Pump.RightRelease();
+      what = "right button";
+      break;
+    case 10:
+      Pump.Key(0x2E);
+      what = "Delete";
+      break;
+    case 11:
+      Pump.Command(pick(2) == 0 ? AcUndoExecute : AcRedoExecute);
+      what = "undo or redo";
+      break;
+    case 12:
+      // Two clicks round the hall: a window over everything, or a base and a target point.
+      Pump.ClickAt({-23000, -9000}).ClickAt({pick(2) == 0 ? 23000 : -22000, 9000});
+      what = "two clicks";
+      break;
+    case 13:
+      // The same window confirmed, as a tool started without a selection asks.
+      Pump.ClickAt({-23000, -9000}).ClickAt({23000, 9000}).RightRelease().ClickAt({0, 0});
+      what = "window, right button and a click";
+      break;
+    case 14:
+      if (pick(4) == 0) {
+        Pump.Command([] { AcRezimExecute(RezimAction == TAction::AcEditConst ? TAction::AcEditSize : TAction::AcEditConst); });
+        what = "mode change";
+        break;
+      }
+      [[fallthrough]];
+    default: {
+      const TAction t = tools[pick(5)];
+      Pump.Command([t] {
+        if (RezimAction != TAction::AcEditConst) AcRezimExecute(TAction::AcEditConst);
+        else AcEditConstExecute(t);
+      });
+      ++toolChanges;
+      what = std::string("tool ") + actionInfo(t).Name;
+    }
+    }
+    RepaintIfAsked();
+    Check([&] {
+      previews += onStack<THilightTransformCNTX>();
+      windows += onStack<THilightWindowCNTX>();
+    });
+    if (pick(3) == 0) ExpectNoTrace(what + " at step " + std::to_string(step));
+  }
+  Check([] { EventShift = 0; });
+  ExpectNoTrace("the session");
+  Quit();
+  RunEditor();
+  EXPECT_GT(Checks, 100);
+  EXPECT_GT(toolChanges, 50);
+  EXPECT_GT(previews, 10) << "steps with a move, copy or mirror preview on the screen";
+  EXPECT_GT(windows, 20) << "steps with a selection window on the screen";
+  // Only the refusals of the selection tools are told.
+  for (const std::string& e : Log.Errors)
+    EXPECT_TRUE(e == strings::ErrCopySource || e == strings::ErrMirrorKeepSource || e == strings::ErrTransformRegion ||
+                e == strings::ErrTransformRange)
+        << e;
 }
 
 // The marker tools: the pointer jumping along the seat line with its paths, markers placed

@@ -102,10 +102,11 @@ TEST_P(ModeTest, ChoosingAModeRunsItAndChoosingItAgainReturnsToNoMode)
                                     "TNetProectorCNTX"));
   else if (m.Action == TAction::AcEditConst)
     // The live reflections painter sits over the section painter (it paints only while the
-    // option is on); the nodes of the element under the pointer show over every tool.
+    // option is on); the element mode's selection over both; the nodes of the element under the
+    // pointer show over every tool.
     EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
-                                    "TLiveFieldsCNTX", m.Context, "TEmptyCNTX", "THilightElementNodesCNTX",
-                                    "TNetProectorCNTX"));
+                                    "TLiveFieldsCNTX", "TSelection", m.Context, "TEmptyCNTX",
+                                    "THilightElementNodesCNTX", "TNetProectorCNTX"));
   else
     EXPECT_THAT(inMode, ElementsAre("TDrawCoordCNTX", "TMainCNTX", "TEditComplexCNTX", "TDrawConstCNTX",
                                     "TLiveFieldsCNTX", m.Context, "TEmptyCNTX", "TNetProectorCNTX"));
