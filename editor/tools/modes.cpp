@@ -80,10 +80,10 @@ const TModeTool ConstTools[] = {
     {TAction::AcNewNode, CNTXClass<TNewNodeCNTX>(), strings::HotHelpInsVertex, true},
     {TAction::AcMoveNode, CNTXClass<TMoveNodeCNTX>(), strings::HotHelpMovVertex, true},
     {TAction::AcRemoveNode, CNTXClass<TRemoveNodeCNTX>(), strings::HotHelpDelVertex, true},
-    {TAction::AcSelect, CNTXClass<TSelectCNTX>(), strings::HotHelpChooseEditConstRezim, true},
-    {TAction::AcMoveSelection, CNTXClass<TMoveSelectionCNTX>(), strings::HotHelpChooseEditConstRezim, true},
-    {TAction::AcCopySelection, CNTXClass<TCopySelectionCNTX>(), strings::HotHelpChooseEditConstRezim, true},
-    {TAction::AcMirrorSelection, CNTXClass<TMirrorSelectionCNTX>(), strings::HotHelpChooseEditConstRezim, true},
+    {TAction::AcSelect, CNTXClass<TSelectCNTX>(), strings::HotHelpSelection, true},
+    {TAction::AcMoveSelection, CNTXClass<TMoveSelectionCNTX>(), strings::HotHelpSelection, true},
+    {TAction::AcCopySelection, CNTXClass<TCopySelectionCNTX>(), strings::HotHelpSelection, true},
+    {TAction::AcMirrorSelection, CNTXClass<TMirrorSelectionCNTX>(), strings::HotHelpSelection, true},
 };
 
 // The dimension mode's tools; each shows its own topic once it runs.

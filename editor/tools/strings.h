@@ -52,6 +52,7 @@ inline constexpr const char* HotHelpRegionSize = "HotHelpRegionSize";
 inline constexpr const char* HotHelpConsecution = "HotHelpConsecution";
 inline constexpr const char* HotHelpSoundSrc = "HotHelpSoundSrc";
 inline constexpr const char* HotHelpBuilding = "HotHelpBuilding";
+inline constexpr const char* HotHelpSelection = "HotHelpSelection";
 inline constexpr const char* HotHelpPoglot = "HotHelpPoglot";
 inline constexpr const char* HotHelpChear = "HotHelpChear";
 inline constexpr const char* HotHelpDelElem = "HotHelpDelElem";
