@@ -44,6 +44,8 @@ public:
   ~TModeScope()
   {
     shell().ShowToolBar(FBar, false);
+    // The snaps go with the grid: their panel does not keep what this mode showed.
+    shell().SetPanelText(TPanel::SnapPanel, "");
     setGrid(false);
     if (ConstView != nullptr) ConstView->Invalidate();
   }

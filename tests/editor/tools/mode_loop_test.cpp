@@ -83,9 +83,14 @@ TEST_P(ModeTest, ChoosingAModeRunsItAndChoosingItAgainReturnsToNoMode)
     snapOn = constView().FSnapToGrid;
     checked = Log.Checked[m.Action];
   });
+  // A pointer move shows the snaps of a mode with a grid.
+  Pump.MoveTo({100, 100});
+  Check([&] { EXPECT_EQ(Log.Panels[TPanel::SnapPanel].empty(), !m.Grid); });
   Pump.Command([&] { AcRezimExecute(m.Action); });
   Check([&] {
     afterAgain = stackTypes();
+    // No snaps without the grid: the panel does not keep what the mode showed.
+    EXPECT_EQ(Log.Panels[TPanel::SnapPanel], "");
     EXPECT_FALSE(Log.BarVisible[m.Bar]);
     EXPECT_FALSE(constView().FGridVisible);
     EXPECT_FALSE(constView().FSnapToGrid);
