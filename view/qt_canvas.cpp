@@ -943,8 +943,10 @@ TTextSize TQtCanvas::TextExtent(const std::string& text)
   // reaches the clip, then to place it): the measures of the current font are kept.
   const QFont& font = CurrentFont();
   const bool external = FExternal != nullptr;
-  if (!(FExtentsFont == Font) || FExtentsPpi != FPixelsPerInch || FExtentsExternal != external
-      || FExtents.size() >= 4096) {
+  // The colour does not change a measure.
+  const bool sameFont = FExtentsFont.Name == Font.Name && FExtentsFont.Size == Font.Size
+                        && FExtentsFont.Bold == Font.Bold && FExtentsFont.Italic == Font.Italic;
+  if (!sameFont || FExtentsPpi != FPixelsPerInch || FExtentsExternal != external || FExtents.size() >= 4096) {
     FExtents.clear();
     FExtentsFont = Font;
     FExtentsPpi = FPixelsPerInch;
