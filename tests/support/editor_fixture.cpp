@@ -55,4 +55,55 @@ void EditorTest::RunEditor()
   EXPECT_EQ(CNTXList.Count(), 0u) << "the editor left contexts on the stack";
 }
 
+Bytes sectionRecord(TConstruction& Section)
+{
+  TBinaryWriter w;
+  Section.WriteBody(w);
+  return w.Data();
+}
+
+ElementModeTest::ElementModeTest()
+{
+  S = &AddSection("Разрез");
+  S->FParametrs.SetRegionSize(50000, 20000);
+  S->FParametrs.FRegion = {-25000, -10000, 24999, 9999};
+}
+
+void ElementModeTest::Enter()
+{
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Check([this] {
+    constView().FSnapToGrid = false;
+    Depth = undoHistory().Count();
+    Start = sectionRecord(*S);
+  });
+}
+
+void ElementModeTest::Tool(TAction A)
+{
+  Pump.Command([A] { AcEditConstExecute(A); });
+}
+
+void ElementModeTest::UndoAllAndQuit()
+{
+  Pump.Command([] {
+    EditConstAction = TAction::AcNone;
+    CNTXExceptionHook(ERezim());
+  });
+  Check([this] {
+    while (undoHistory().CanUndo()) UndoStep();
+    EXPECT_TRUE(sectionRecord(*S) == Start) << "the steps taken back leave another section";
+    if (ExpectNoErrors) {
+      EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
+    }
+  });
+  Quit();
+  RunEditor();
+}
+
+int ElementModeTest::Steps() const
+{
+  return undoHistory().Count() - Depth;
+}
+
 } // namespace sonvela::testing

@@ -1,6 +1,8 @@
 // A window-free editor for the context tests: a recording shell, a surface over the recording
 // canvas, and a fixture that runs the editor on a script.
 #pragma once
+#include "core/binary.h"
+#include "editor/tools/actions.h"
 #include "editor/tools/main_cntx.h"
 #include "editor/tools/shell.h"
 #include "graphic/const_view.h"
@@ -177,6 +179,33 @@ protected:
   TShellLog Log;
   TScriptedPump Pump;
   TMessagePumpScope PumpScope{Pump};
+};
+
+// The section's record as the project file holds it.
+Bytes sectionRecord(TConstruction& Section);
+
+// The element mode on one section of 50 × 20 m centred on the origin, where the scripts draw
+// (points are taken only within the region).
+class ElementModeTest : public EditorTest {
+protected:
+  ElementModeTest();
+
+  // The element mode, with points taken exactly where the script puts them; the section's
+  // record and the history depth as the script starts.
+  void Enter();
+  void Tool(TAction A);
+  // No tool (the mode starts again without one), every step taken back, the record
+  // compared, no error shown; then the editor is left.
+  void UndoAllAndQuit();
+  // Steps recorded since Enter.
+  int Steps() const;
+  std::string Prompt() { return Log.Panels[TPanel::PromptPanel]; }
+
+  TConstruction* S;
+  Bytes Start;
+  int Depth = 0;
+  // UndoAllAndQuit checks that the script showed no error.
+  bool ExpectNoErrors = true;
 };
 
 } // namespace sonvela::testing

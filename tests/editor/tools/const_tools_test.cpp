@@ -20,13 +20,6 @@
 namespace sonvela::testing {
 namespace {
 
-Bytes record(TConstruction& s)
-{
-  TBinaryWriter w;
-  s.WriteBody(w);
-  return w.Data();
-}
-
 std::vector<TPoint> points(const TElement* e)
 {
   std::vector<TPoint> out;
@@ -35,54 +28,7 @@ std::vector<TPoint> points(const TElement* e)
   return out;
 }
 
-class ConstToolsTest : public EditorTest {
-protected:
-  ConstToolsTest()
-  {
-    S = &AddSection("Разрез");
-    S->FParametrs.SetRegionSize(50000, 20000);
-    // Centred on the origin, where the scripts draw: points are taken only within the region.
-    S->FParametrs.FRegion = {-25000, -10000, 24999, 9999};
-  }
-
-  // The element mode, with points taken exactly where the script puts them; the section's
-  // record and the history depth as the script starts.
-  void Enter()
-  {
-    Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
-    Check([this] {
-      constView().FSnapToGrid = false;
-      Depth = undoHistory().Count();
-      Start = record(*S);
-    });
-  }
-  void Tool(TAction A)
-  {
-    Pump.Command([A] { AcEditConstExecute(A); });
-  }
-  // No tool (the mode starts again without one), every step taken back, the record
-  // compared; then the editor is left.
-  void UndoAllAndQuit()
-  {
-    Pump.Command([] {
-      EditConstAction = TAction::AcNone;
-      CNTXExceptionHook(ERezim());
-    });
-    Check([this] {
-      while (undoHistory().CanUndo()) UndoStep();
-      EXPECT_TRUE(record(*S) == Start) << "the steps taken back leave another section";
-      EXPECT_TRUE(Log.Errors.empty()) << Log.Errors.front();
-    });
-    Quit();
-    RunEditor();
-  }
-  int Steps() const { return undoHistory().Count() - Depth; }
-  std::string Prompt() { return Log.Panels[TPanel::PromptPanel]; }
-
-  TConstruction* S;
-  Bytes Start;
-  int Depth = 0;
-};
+using ConstToolsTest = ElementModeTest;
 
 // ---- line input ----
 

@@ -24,13 +24,6 @@ using ::testing::ElementsAre;
 constexpr std::uint16_t KeyDelete = 0x2E;
 constexpr std::uint16_t KeyEscape = 0x1B;
 
-Bytes record(TConstruction& s)
-{
-  TBinaryWriter w;
-  s.WriteBody(w);
-  return w.Data();
-}
-
 std::vector<TPoint> points(const TElement* e)
 {
   std::vector<TPoint> out;
@@ -38,29 +31,11 @@ std::vector<TPoint> points(const TElement* e)
   return out;
 }
 
-class SelectionToolsTest : public EditorTest {
+class SelectionToolsTest : public ElementModeTest {
 protected:
-  SelectionToolsTest()
-  {
-    S = &AddSection("Разрез");
-    S->FParametrs.SetRegionSize(50000, 20000);
-    S->FParametrs.FRegion = {-25000, -10000, 24999, 9999};
-  }
+  // Refusals are shown as errors here.
+  SelectionToolsTest() { ExpectNoErrors = false; }
 
-  // The element mode with points taken exactly where the script puts them.
-  void Enter()
-  {
-    Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
-    Check([this] {
-      constView().FSnapToGrid = false;
-      Depth = undoHistory().Count();
-      Start = record(*S);
-    });
-  }
-  void Tool(TAction A)
-  {
-    Pump.Command([A] { AcEditConstExecute(A); });
-  }
   void Shift(bool On)
   {
     Check([On] { EventShift = On ? ssShift : 0; });
@@ -73,25 +48,6 @@ protected:
     for (const TElement* e : RunningSelection()->Elements()) out.push_back(S->FElements.IndexOf(e));
     return out;
   }
-  void UndoAllAndQuit()
-  {
-    Pump.Command([] {
-      EditConstAction = TAction::AcNone;
-      CNTXExceptionHook(ERezim());
-    });
-    Check([this] {
-      while (undoHistory().CanUndo()) UndoStep();
-      EXPECT_TRUE(record(*S) == Start) << "the steps taken back leave another section";
-    });
-    Quit();
-    RunEditor();
-  }
-  int Steps() const { return undoHistory().Count() - Depth; }
-  std::string Prompt() { return Log.Panels[TPanel::PromptPanel]; }
-
-  TConstruction* S;
-  Bytes Start;
-  int Depth = 0;
 };
 
 // ---- selecting ----
