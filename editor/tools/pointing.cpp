@@ -31,6 +31,11 @@ TPoint gPointer;
 bool gPointerShift = false;
 // A click handed down for a typed point: its place was checked against the region already.
 bool gTypedClick = false;
+// The pointer as the toolkit gave it, before any snap; and whether a typed point has been
+// taken since it last moved. The pointer then lies elsewhere than the point just placed, and
+// the next highlight must not wait for a move to reach it.
+TPoint gRawPointer;
+bool gFollowAfterTyped = false;
 
 bool inRegion(TPoint P, const TRect& R)
 {
@@ -91,7 +96,9 @@ TNetProectorCNTX::TNetProectorCNTX()
   gOffRegion = false;
   gPromptReplaced = false;
   gPointer = EventPoint;
+  gRawPointer = EventPoint;
   gPointerShift = false;
+  gFollowAfterTyped = false;
   SetEvent(TCNTXEvent::PointMove, &TNetProectorCNTX::PointMove);
   SetEvent(TCNTXEvent::Paint, &TNetProectorCNTX::Paint);
   SetEvent(TCNTXEvent::KeyPress, &TNetProectorCNTX::KeyPress);
@@ -111,6 +118,8 @@ TNetProectorCNTX::~TNetProectorCNTX()
 
 void TNetProectorCNTX::PointMove()
 {
+  gRawPointer = EventPoint;
+  gFollowAfterTyped = false;
   gOffRegion = CurrentConstruction != nullptr && !inRegion(EventPoint, CurrentConstruction->FParametrs.FRegion);
   if (!gOffRegion) restorePrompt();
   TSnap snap{TSnapKind::None, EventPoint};
@@ -230,6 +239,17 @@ void TInputPointCNTX::Input()
 TCNTXEvent TInputPointCNTX::WaitInput()
 {
   FDone = false;
+  if (gFollowAfterTyped) {
+    // After a typed point the tool's next highlight starts where that point went; it goes to
+    // the pointer now, as a move of the pointer would take it there.
+    gFollowAfterTyped = false;
+    EventShift &= ssShift;
+    deliverPointMove(gRawPointer);
+    if (PendingEvent) {
+      const std::unique_ptr<ECNTX> event = std::move(PendingEvent);
+      event->Raise();
+    }
+  }
   while (!FDone) WaitEvent();
   return FEvent;
 }
@@ -280,6 +300,7 @@ void THilightPointCNTX::KeyPress()
         ~TReset() { gTypedClick = false; }
       } reset;
       PassDown();
+      gFollowAfterTyped = true;
     }
     break;
   }

@@ -300,6 +300,9 @@ void TSelectionToolCNTX::DeleteSelection(TSelection& S)
 std::optional<TPoint> TSelectionToolCNTX::PickPoint(const char* Prompt)
 {
   THilight<THilightPointCNTX> h(this, EventPoint);
+  // "X;Y" puts the base point or the axis's first point there; a length or an offset has
+  // nothing to go from yet and says so.
+  h->FTakesTypedPoint = true;
   SetPrompt(Prompt);
   if (WaitPoint(this) == TCNTXEvent::Finish) return std::nullopt;
   return h->FPoint;

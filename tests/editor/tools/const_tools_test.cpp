@@ -762,6 +762,27 @@ TEST_F(ConstToolsTest, AMovedVertexAndTheSourceTakeTypedPoints)
   UndoAllAndQuit();
 }
 
+// A typed point leaves the pointer where it was: the band from the point just placed runs to
+// the pointer at once, not only after the pointer next moves.
+TEST_F(ConstToolsTest, AfterATypedPointTheBandRunsToThePointerAtOnce)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.MoveTo({4000, 3000}).Type("1;-1", true);
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=5 A=53.1\u00B0"); });
+  Pump.Type("@0;2", true);
+  Check([this] {
+    EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=3.6 A=33.7\u00B0") << "from (1, 1) to the pointer";
+    EXPECT_EQ(Log.Panels[TPanel::XPanel], constView().XText(4000));
+  });
+  Pump.RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 1);
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{1000, -1000}, TPoint{1000, 1000}));
+  });
+  UndoAllAndQuit();
+}
+
 // ---- vertices in sight ----
 
 // The blue NOT-XOR squares around the nodes of the element under the pointer.

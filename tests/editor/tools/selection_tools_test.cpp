@@ -379,6 +379,44 @@ TEST_F(SelectionToolsTest, MirrorKeepingOrNotTheOriginals)
   UndoAllAndQuit();
 }
 
+// Every point the three tools ask for may be typed: the base point and the first point of the
+// axis as coordinates, the target and the second point of the axis also as an offset or a
+// length. After a typed base point the preview runs to the pointer at once.
+TEST_F(SelectionToolsTest, MoveCopyAndMirrorTakeTypedPoints)
+{
+  TSectionBuilder b(*S);
+  b.Wall({{0, 0}, {3000, 0}});
+  Log.Answers = {false};
+  Enter();
+  Tool(TAction::AcSelect);
+  Pump.ClickAt({1500, 100});
+  Tool(TAction::AcMoveSelection);
+  Pump.MoveTo({6000, 4000}).Type("3;0", true);
+  Check([this] {
+    EXPECT_EQ(Prompt(), strings::PromptTargetPoint);
+    EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=5 A=53.1\u00B0") << "from the typed base point to the pointer";
+  });
+  Pump.Type("@1;-3", true).RightRelease();
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]), ElementsAre(TPoint{1000, -3000}, TPoint{4000, -3000}));
+    EXPECT_EQ(Steps(), 1);
+  });
+  Tool(TAction::AcCopySelection);
+  Pump.Type("1;-3", true).Type("@0;2", true).RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FElements.Count(), 2);
+    EXPECT_THAT(points(S->FElements[1]), ElementsAre(TPoint{1000, -1000}, TPoint{4000, -1000}));
+    EXPECT_EQ(Steps(), 2);
+  });
+  Tool(TAction::AcMirrorSelection);
+  Pump.Type("5;0", true).Type("@0;1", true);
+  Check([this] {
+    EXPECT_THAT(points(S->FElements[0]), ElementsAre(TPoint{9000, -3000}, TPoint{6000, -3000}));
+    EXPECT_EQ(Steps(), 3);
+  });
+  UndoAllAndQuit();
+}
+
 // Another section shown: the selection of the first is gone, there and back again.
 TEST_F(SelectionToolsTest, AnotherSectionLeavesNoSelection)
 {
