@@ -121,10 +121,14 @@ void TCNTX::WaitEvent()
   SONVELA_ASSERT(Pump);
   if (!GQuitRequested) Pump->ProcessOneMessage();
   if (GQuitRequested) PendingEvent = std::make_unique<EQuit>();
-  if (PendingEvent) {
-    const std::unique_ptr<ECNTX> Event = std::move(PendingEvent);
-    Event->Raise();
-  }
+  RaisePendingEvent();
+}
+
+void RaisePendingEvent()
+{
+  if (!PendingEvent) return;
+  const std::unique_ptr<ECNTX> Event = std::move(PendingEvent);
+  Event->Raise();
 }
 
 void TCNTX::RunCNTX(TExecuteCNTXClass Class)

@@ -276,6 +276,9 @@ extern std::string EventText;
 // A handler that used the key up sets it; each key press starts with it cleared.
 extern bool EventKeyTaken;
 extern std::unique_ptr<ECNTX> PendingEvent;  // stored by the hook, raised by WaitEvent
+// Raises the stored event, if any, and clears it: what WaitEvent does after each message, for
+// a context that delivers an event itself.
+void RaisePendingEvent();
 
 // The factory RunCNTX uses: the instance comes from the type's default constructor, which must
 // leave every slot empty (RunCNTX checks it).

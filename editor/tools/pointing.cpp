@@ -8,6 +8,7 @@
 #include "editor/tools/strings.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
+#include "graphic/element_transform.h"
 
 #include <cmath>
 
@@ -245,10 +246,7 @@ TCNTXEvent TInputPointCNTX::WaitInput()
     gFollowAfterTyped = false;
     EventShift &= ssShift;
     deliverPointMove(gRawPointer);
-    if (PendingEvent) {
-      const std::unique_ptr<ECNTX> event = std::move(PendingEvent);
-      event->Raise();
-    }
+    RaisePendingEvent();
   }
   while (!FDone) WaitEvent();
   return FEvent;
@@ -596,13 +594,7 @@ std::vector<TPoint> THilightElementNodesCNTX::NodesUnderPointer() const
   const TElement* e = CurrentConstruction->FElements.ElementNearest(at, [](const TElement*) { return true; }, radius);
   // A shape taken because the pointer lies inside it is not under the pointer.
   if (e == nullptr || e->DistanceTo(at) > radius) return out;
-  if (const auto* p = dynamic_cast<const TPolygon*>(e)) {
-    for (const TNode* n : p->FNodes) out.push_back(n->FPoint);
-  } else if (const auto* c = dynamic_cast<const TCircle*>(e)) {
-    if (c->FCentre != nullptr) out.push_back(c->FCentre->FPoint);
-  } else if (const auto* q = dynamic_cast<const TPointElement*>(e)) {
-    if (q->FNode != nullptr) out.push_back(q->FNode->FPoint);
-  }
+  for (const TNode* n : ElementNodes(*e)) out.push_back(n->FPoint);
   return out;
 }
 
