@@ -2,30 +2,54 @@
 #include "cli/calculated_section.h"
 
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "core/errors.h"
 #include "core/numreaders.h"
 #include "core/project.h"
 #include "core/strings.h"
 #include "graphic/reflections.h"
 #include "graphic/strings.h"
+#include "graphic/trace.h"
 
 #include <cstdint>
 #include <iostream>
 
 namespace sonvela::cli {
 
-int parseSectionChoice(const std::string& sectionText, const std::string& rangeText, TSectionChoice& choice)
+double modelUnitsOfMetres(double metres, std::uint8_t unit)
 {
-  const auto index = parseInteger(sectionText, strings::LabelSectionNumber, 0, INT32_MAX);
-  if (!index.Ok()) return fail(index.Message, 2);
-  choice.Text = sectionText;
-  choice.Index = index.Value;
-  if (!rangeText.empty()) {
-    const auto metres = parseFloat(rangeText, strings::LabelSoundRange, 0, 1000, '.');
-    if (!metres.Ok()) return fail(metres.Message, 2);
-    choice.Range = metres.Value * 1000;
-  }
-  return 0;
+  return metres * 1000 * ModelUnitsPerMillimetre(unit);
+}
+
+double sourceRangeUnits(double metres)
+{
+  return metres * 1000;
+}
+
+TReader sectionReader(TSectionChoice& choice)
+{
+  return [&choice](const std::string& text) -> std::optional<std::string> {
+    if (auto refusal = integerReader(strings::LabelSectionNumber, 0, INT32_MAX, choice.Index)(text)) return refusal;
+    choice.Text = text;
+    return std::nullopt;
+  };
+}
+
+TReader rangeReader(TSectionChoice& choice)
+{
+  return [&choice](const std::string& text) -> std::optional<std::string> {
+    double metres = 0;
+    if (auto refusal = numberBetweenReader(strings::LabelSoundRange, 0, 1000, metres)(text)) return refusal;
+    choice.Range = sourceRangeUnits(metres);
+    return std::nullopt;
+  };
+}
+
+TCommandLine& addSectionRows(TCommandLine& line, TSectionChoice& choice, bool withRange)
+{
+  line.Option("--section", "N", str::CliHelpSection, sectionReader(choice));
+  if (withRange) line.Option("--range", "МЕТРЫ", str::CliHelpRange, rangeReader(choice));
+  return line;
 }
 
 int calculateSection(const std::string& project, const TSectionChoice& choice, TCalculatedSection& out,
@@ -44,6 +68,7 @@ int calculateSection(const std::string& project, const TSectionChoice& choice, T
   if (!sections || choice.Index >= sections->Count())
     return fail(std::string(strings::CliNoSuchSection) + " " + choice.Text, 2);
   out.Section = (*sections)[choice.Index];
+  if (choice.NeedsSource && !CalculationSource(*out.Section)) return fail(strings::NoSoundSource, 2);
   out.Current.emplace(out.Section);
   if (choice.Range)
     if (TSound* source = CalculationSource(*out.Section)) source->FRange = *choice.Range;

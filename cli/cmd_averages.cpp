@@ -1,11 +1,13 @@
 // sonvela-cli averages: equivalent absorption area and average coefficients of a project.
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/numreaders.h"
 #include "core/project.h"
 #include "core/strings.h"
 #include "graphic/construction.h"
+#include "report/strings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,38 +17,36 @@ namespace sonvela::cli {
 
 namespace {
 
-int runAverages(const std::vector<std::string>& args)
+struct TAveragesArgs {
+  std::string Project, BaseFile;
+};
+
+TCommandLine declareAverages(TAveragesArgs& a)
 {
-  std::string project, baseFile;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--base") {
-      if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " --base", 2);
-      baseFile = args[++i];
-    } else if (args[i].rfind("--", 0) == 0) {
-      return fail(std::string(str::CliUnknownOption) + ": " + args[i], 2);
-    } else if (project.empty()) {
-      project = args[i];
-    } else {
-      return fail(std::string(str::CliExtraArgument) + ": " + args[i], 2);
-    }
-  }
-  if (project.empty()) return fail(std::string("Использование: sonvela-cli ") + str::CliUsageAverages, 2);
+  TCommandLine line("averages", str::CliAboutAverages);
+  line.Positional("ПРОЕКТ.snv", str::CliHelpProject, textReader(a.Project), true, report::str::CliNoProject)
+      .Option("--base", "BASE.dat", str::CliHelpAveragesBase, textReader(a.BaseFile));
+  return line;
+}
+
+int runAverages(TAveragesArgs& a)
+{
   useGraphicSections();  // project files carry sections of the drawing model
 
   // Without a base file the entries are linked to a base that holds the two roots alone.
   TMaterialBase base;
-  if (!baseFile.empty()) {
+  if (!a.BaseFile.empty()) {
     try {
-      base.LoadFromBytes(readFileBytes(baseFile));
+      base.LoadFromBytes(readFileBytes(a.BaseFile));
     } catch (const EReadError& e) {
-      return fail(std::string(str::BaseUnreadable) + " " + baseFile + ": " + e.what(), 1);
+      return fail(std::string(str::BaseUnreadable) + " " + a.BaseFile + ": " + e.what(), 1);
     }
   }
   std::unique_ptr<TRoom> room;
   try {
-    room = loadProject(project, base);
+    room = loadProject(a.Project, base);
   } catch (const EReadError& e) {
-    return fail(std::string(str::ProjectUnreadable) + " " + project + ": " + e.what(), 1);
+    return fail(std::string(str::ProjectUnreadable) + " " + a.Project + ": " + e.what(), 1);
   }
   // The averages divide by S_огр, which the check window accepts from 1 m² only.
   if (!(room->FEnclosingArea >= 1 && room->FEnclosingArea <= 10000000))
@@ -60,7 +60,7 @@ int runAverages(const std::vector<std::string>& args)
   return 0;
 }
 
-[[maybe_unused]] const bool registered = registerCommand("averages", {&runAverages, str::CliUsageAverages});
+[[maybe_unused]] const bool registered = registerCommand(&declareAverages, &runAverages);
 
 } // namespace
 

@@ -60,24 +60,24 @@ nlohmann::ordered_json listJson(const TAlphaList& list)
   return out;
 }
 
-int runBase(const std::vector<std::string>& args)
+struct TBaseArgs {
+  std::string BaseFile;
+};
+
+TCommandLine declareBase(TBaseArgs& a)
 {
-  std::string baseFile;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--base") {
-      if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " --base", 2);
-      baseFile = args[++i];
-    } else if (args[i].rfind("--", 0) == 0) {
-      return fail(std::string(str::CliUnknownOption) + ": " + args[i], 2);
-    } else {
-      return fail(std::string(str::CliExtraArgument) + ": " + args[i], 2);
-    }
-  }
+  TCommandLine line("base", str::CliAboutBase);
+  line.Option("--base", "BASE.dat", str::CliHelpBase, textReader(a.BaseFile));
+  return line;
+}
+
+int runBase(TBaseArgs& a)
+{
   TMaterialBase base;
   try {
-    loadCliBase(base, baseFile);
+    loadCliBase(base, a.BaseFile);
   } catch (const EReadError& e) {
-    return fail(std::string(str::BaseUnreadable) + " " + baseFile + ": " + e.what(), 1);
+    return fail(std::string(str::BaseUnreadable) + " " + a.BaseFile + ": " + e.what(), 1);
   }
   nlohmann::ordered_json out;
   out["Materials"] = listJson(base.FSurfaceMaterials);
@@ -86,7 +86,7 @@ int runBase(const std::vector<std::string>& args)
   return 0;
 }
 
-[[maybe_unused]] const bool registered = registerCommand("base", {&runBase, str::CliUsageBase});
+[[maybe_unused]] const bool registered = registerCommand(&declareBase, &runBase);
 
 } // namespace
 

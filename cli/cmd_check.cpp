@@ -1,5 +1,6 @@
 // sonvela-cli check: the space-planning and reverberation check of a hall, as JSON.
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "core/check_inputs.h"
 #include "core/errors.h"
 #include "core/materials.h"
@@ -79,40 +80,33 @@ struct ECliError : EError {
 struct TCheckOptions {
   std::optional<std::string> Project;
   std::map<std::string, std::string> Values;  // option → its text as typed
-  char Decimal = '.';                         // decimal separator of typed numbers
+  std::optional<char> Decimal;                // --decimal as typed
   bool Vars = false;                          // add the check report's variables
+  char Separator() const { return Decimal.value_or('.'); }  // of the typed numbers
 };
 
-// Options that take a value. Further options of the command are added here and read in
-// runCheck.
-const char* const ValueOptions[] = {"--type", "--volume", "--length", "--floor", "--seats", "--enclosing", "--alpha",
-                                    "--decimal"};
-
-TCheckOptions parseArgs(const std::vector<std::string>& args)
+TCommandLine declareCheck(TCheckOptions& o)
 {
-  TCheckOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.rfind("--", 0) != 0) {
-      if (o.Project) throw ECliError(std::string(str::CliExtraArgument) + ": " + a, 2);
-      o.Project = a;
-      continue;
-    }
-    if (a == "--vars") {
-      o.Vars = true;
-      continue;
-    }
-    if (std::find(std::begin(ValueOptions), std::end(ValueOptions), a) == std::end(ValueOptions))
-      throw ECliError(std::string(str::CliUnknownOption) + ": " + a, 2);
-    if (i + 1 >= args.size()) throw ECliError(std::string(str::CliMissingValue) + " " + a, 2);
-    o.Values[a] = args[++i];
-  }
-  // --decimal: the separator of the typed numbers and of the report's texts.
-  if (const auto d = o.Values.find("--decimal"); d != o.Values.end()) {
-    if (d->second != "," && d->second != ".") throw ECliError(report::str::CliBadDecimal, 2);
-    o.Decimal = d->second[0];
-  }
-  return o;
+  TCommandLine line("check", str::CliAboutCheck);
+  line.Positional("ПРОЕКТ.snv", str::CliHelpCheckProject, textReader(o.Project), false);
+  // The inputs are read in the check window's order once every option is known (the decimal
+  // mark may come last); a value not typed keeps the project's.
+  const auto typed = [&o](const char* option) {
+    return [&o, option](const std::string& text) -> std::optional<std::string> {
+      o.Values[option] = text;
+      return std::nullopt;
+    };
+  };
+  line.Option("--type", "T", str::CliHelpType, typed("--type"))
+      .Option("--volume", "V", str::CliHelpVolume, typed("--volume"))
+      .Option("--length", "L", str::CliHelpLength, typed("--length"))
+      .Option("--floor", "S", str::CliHelpFloor, typed("--floor"))
+      .Option("--seats", "N", str::CliHelpSeats, typed("--seats"))
+      .Option("--enclosing", "S", str::CliHelpEnclosing, typed("--enclosing"))
+      .Option("--alpha", "a125,a250,a500,a1000,a2000,a4000", str::CliHelpAlpha, typed("--alpha"))
+      .Flag("--vars", str::CliHelpVars, o.Vars)
+      .Option("--decimal", ",|.", str::CliHelpCheckDecimal, decimalReader(o.Decimal));
+  return line;
 }
 
 // The check report's variables as the report prints them: {"VInt": "1000,00", ...}, with
@@ -120,7 +114,7 @@ TCheckOptions parseArgs(const std::vector<std::string>& args)
 nlohmann::ordered_json reportVariablesJson(const TRoom& room, const TCheckOptions& o)
 {
 #ifdef SONVELA_HAS_REPORT
-  const std::string sep = o.Values.count("--decimal") ? std::string(1, o.Decimal) : report::systemDecimalSeparator();
+  const std::string sep = o.Decimal ? std::string(1, *o.Decimal) : report::systemDecimalSeparator();
   nlohmann::ordered_json vars = nlohmann::ordered_json::object();
   for (const auto& [name, text] : report::checkReportVariables(room, sep)) vars[name] = text;
   return vars;
@@ -149,13 +143,18 @@ void applyInputs(TRoom& room, const TCheckOptions& o)
   };
   auto readFloat = [&](const std::string* text, const char* label, double min, double max, double& field) {
     if (text)
-      field = accepted(parseFloat(*text, label, min, max, o.Decimal));
+      field = accepted(parseFloat(*text, label, min, max, o.Separator()));
     else if (!(field >= min && field <= max))
-      throw ECliError(floatRangeMessage(label, min, max, o.Decimal), 2);
+      throw ECliError(floatRangeMessage(label, min, max, o.Separator()), 2);
   };
 
-  if (const std::string* t = typed("--type"))
-    room.FHallType = static_cast<std::uint8_t>(accepted(parseInteger(*t, str::LabelHallType, 0, HallTypeCount - 1)));
+  if (const std::string* t = typed("--type")) {
+    // Both ends of the list are hall types: the refusal says so.
+    const auto type = parseInteger(*t, str::LabelHallType, 0, HallTypeCount - 1);
+    if (type.Status == TNumberStatus::OutOfRange)
+      throw ECliError(integerBoundsMessage(str::LabelHallType, 0, HallTypeCount - 1), 2);
+    room.FHallType = static_cast<std::uint8_t>(accepted(type));
+  }
   using namespace CheckInputBounds;
   readFloat(typed("--length"), str::LabelLength, LengthMin, LengthMax, room.FLength);
   readFloat(typed("--volume"), str::LabelVolume, VolumeMin, VolumeMax, room.FVolume);
@@ -165,7 +164,7 @@ void applyInputs(TRoom& room, const TCheckOptions& o)
   std::vector<std::string> alpha;
   if (const std::string* t = typed("--alpha")) {
     // With a comma as the decimal separator the values are parted by semicolons.
-    const char sep = (o.Decimal == ',' || t->find(';') != std::string::npos) ? ';' : ',';
+    const char sep = (o.Separator() == ',' || t->find(';') != std::string::npos) ? ';' : ',';
     std::size_t start = 0;
     for (;;) {
       const std::size_t end = t->find(sep, start);
@@ -185,11 +184,10 @@ void applyInputs(TRoom& room, const TCheckOptions& o)
     throw ECliError(integerRangeMessage(str::LabelSeats, SeatsMin, SeatsMax), 2);
 }
 
-int runCheck(const std::vector<std::string>& args)
+int runCheck(TCheckOptions& o)
 {
   try {
-    const TCheckOptions o = parseArgs(args);
-      useGraphicSections();  // project files carry sections of the drawing model
+    useGraphicSections();  // project files carry sections of the drawing model
     std::unique_ptr<TRoom> room;
     if (o.Project) {
       TMaterialBase base;  // the check needs no materials; entries link to a throwaway base
@@ -213,7 +211,7 @@ int runCheck(const std::vector<std::string>& args)
   }
 }
 
-[[maybe_unused]] const bool registered = registerCommand("check", {&runCheck, std::string(str::CliUsageCheck) + report::str::CliUsageCheckVars});
+[[maybe_unused]] const bool registered = registerCommand(&declareCheck, &runCheck);
 
 } // namespace
 

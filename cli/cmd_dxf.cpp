@@ -1,8 +1,8 @@
 // sonvela-cli dxf: what the DXF reader takes from a drawing, as JSON.
 #include "cli/command.h"
-#include "core/errors.h"
+#include "cli/drawing_file.h"
+#include "cli/strings.h"
 #include "graphic/dxf.h"
-#include "graphic/strings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,19 +28,21 @@ nlohmann::json point(TDxfPoint p)
   return nlohmann::json::array({shortest(p.X), shortest(p.Y), shortest(p.Z)});
 }
 
-int runDxf(const std::vector<std::string>& args)
+struct TDxfArgs {
+  std::string Drawing;
+};
+
+TCommandLine declareDxf(TDxfArgs& a)
 {
-  if (args.size() != 1 || args[0].rfind("--", 0) == 0) {
-    std::cerr << "Использование: sonvela-cli " << strings::CliUsageDxf << "\n";
-    return 2;
-  }
+  TCommandLine line("dxf", str::CliAboutDxf);
+  line.Positional("ФАЙЛ.dxf", str::CliHelpDxfFile, textReader(a.Drawing));
+  return line;
+}
+
+int runDxf(TDxfArgs& a)
+{
   TDxf dxf;
-  try {
-    dxf.LoadFromFile(args[0]);
-  } catch (const EError& e) {
-    std::cerr << strings::DxfCannotRead << " " << args[0] << ": " << e.what() << "\n";
-    return 1;
-  }
+  if (const int failed = loadDrawing(a.Drawing, dxf)) return failed;
   // Entities as they stand in the file; polylines and placed blocks are drawn as the
   // lines and arcs they break into.
   const TDxfEntityCounts& c = dxf.EntityCounts();
@@ -78,7 +80,7 @@ int runDxf(const std::vector<std::string>& args)
   return 0;
 }
 
-[[maybe_unused]] const bool registered = registerCommand("dxf", {&runDxf, strings::CliUsageDxf});
+[[maybe_unused]] const bool registered = registerCommand(&declareDxf, &runDxf);
 
 } // namespace
 

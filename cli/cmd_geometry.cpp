@@ -2,16 +2,17 @@
 // section's picture with its results and markers as a PNG file.
 #include "cli/calculated_section.h"
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "core/errors.h"
 #include "core/numreaders.h"
 #include "core/strings.h"
+#include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/strings.h"
 #include "report/strings.h"
 
 #ifdef SONVELA_HAS_REPORT
 #include "cli/headless_app.h"
-#include "graphic/const_view.h"
 #include "graphic/print_view.h"
 #include "graphic/section_mapping.h"
 #include "report/check_report.h"
@@ -31,6 +32,25 @@ namespace sonvela::cli {
 
 namespace {
 
+struct TGeometryArgs {
+  std::string Project;
+  std::optional<std::string> Out, Png;
+  std::optional<std::int32_t> Scale;
+  TSectionChoice Choice;
+};
+
+TCommandLine declareGeometry(TGeometryArgs& o)
+{
+  TCommandLine line("geometry", str::CliAboutGeometry);
+  line.Positional("ПРОЕКТ.snv", str::CliHelpProject, textReader(o.Project), true, report::str::CliNoProject)
+      .Option("--out", "ЛИСТ.pdf", str::CliHelpSheet, textReader(o.Out))
+      .Option("--png", "РИСУНОК.png", str::CliHelpPicture, textReader(o.Png))
+      .OneOf({"--out", "--png"}, report::str::CliBothGeometryOutputs, report::str::CliNoGeometryOutput)
+      .Option("--scale", "N", str::CliHelpScale,
+              integerReader(report::str::CliLabelScale, 1, ScaleDenominators.front(), o.Scale));
+  return addSectionRows(line, o.Choice);
+}
+
 #ifdef SONVELA_HAS_REPORT
 
 // A picture larger than this many pixels (about 160 MB in memory) is refused, and so is one
@@ -39,43 +59,6 @@ constexpr std::int64_t MaxPicturePixels = 40'000'000;
 constexpr std::int32_t MaxPictureSide = 32767;
 // The picture has the screen's resolution.
 constexpr int PicturePixelsPerInch = 96;
-
-struct TGeometryOptions {
-  std::string Project;
-  std::string Out;
-  std::string Png;
-  std::string Scale;
-  std::string Section = "0";
-  std::string Range;
-};
-
-// Returns the usage error, if any.
-std::optional<std::string> parseArgs(const std::vector<std::string>& args, TGeometryOptions& o)
-{
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string* value = a == "--out"       ? &o.Out
-                         : a == "--png"     ? &o.Png
-                         : a == "--scale"   ? &o.Scale
-                         : a == "--section" ? &o.Section
-                         : a == "--range"   ? &o.Range
-                                            : nullptr;
-    if (value) {
-      if (i + 1 >= args.size()) return std::string(str::CliMissingValue) + " " + a;
-      *value = args[++i];
-    } else if (a.rfind("--", 0) == 0) {
-      return std::string(str::CliUnknownOption) + ": " + a;
-    } else if (!o.Project.empty()) {
-      return std::string(str::CliExtraArgument) + ": " + a;
-    } else {
-      o.Project = a;
-    }
-  }
-  if (o.Project.empty()) return std::string(report::str::CliNoProject);
-  if (o.Out.empty() == o.Png.empty())
-    return std::string(o.Out.empty() ? report::str::CliNoGeometryOutput : report::str::CliBothGeometryOutputs);
-  return std::nullopt;
-}
 
 // Qt needs a platform even to paint into a file: with no display, the offscreen one.
 QString fileArg(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
@@ -122,30 +105,20 @@ int writePicture(TConstruction& section, std::int32_t scale, const std::string& 
   return 0;
 }
 
-int runGeometry(const std::vector<std::string>& args)
+int runGeometry(TGeometryArgs& o)
 {
-  TGeometryOptions o;
-  if (const auto usage = parseArgs(args, o)) return fail(*usage + "\n" + report::str::CliUsageGeometry, 2);
-
-  TSectionChoice choice;
-  if (const int refused = parseSectionChoice(o.Section, o.Range, choice)) return refused;
-  std::optional<std::int32_t> scale;
-  if (!o.Scale.empty()) {
-    const auto n = parseInteger(o.Scale, report::str::CliLabelScale, 1, ScaleDenominators.front());
-    if (!n.Ok()) return fail(n.Message, 2);
-    scale = n.Value;
-  }
+  std::optional<std::int32_t>& scale = o.Scale;
   TCalculatedSection calculated;
-  if (const int failed = calculateSection(o.Project, choice, calculated)) return failed;
+  if (const int failed = calculateSection(o.Project, o.Choice, calculated)) return failed;
   TConstruction& section = *calculated.Section;
 
   const auto app = startHeadlessApplication();
 
-  if (!o.Png.empty()) {
+  if (o.Png) {
     // A section without a scale is pictured at the scale its sheet would show it at.
     if (!scale && section.FParametrs.FScale <= 0)
       scale = report::sheetFit(section, report::sheetMapBox(section), report::systemDecimalSeparator()).Scale;
-    return writePicture(section, scale.value_or(section.FParametrs.FScale), o.Png);
+    return writePicture(section, scale.value_or(section.FParametrs.FScale), *o.Png);
   }
 
   if (scale) {
@@ -161,17 +134,17 @@ int runGeometry(const std::vector<std::string>& args)
   try {
     const report::TPreparedReport sheet =
         module.PrepareGeometryReport(section, report::sectionMap(section, report::systemDecimalSeparator()));
-    report::writePdf(sheet, fileArg(o.Out), report::geometryTitle(section));
+    report::writePdf(sheet, fileArg(*o.Out), report::geometryTitle(section));
   } catch (const EError& e) {
     return fail(e.what(), 1);
   }
-  std::cout << report::str::CliSheetWritten << " " << o.Out << "\n";
+  std::cout << report::str::CliSheetWritten << " " << *o.Out << "\n";
   return 0;
 }
 
 #else
 
-int runGeometry(const std::vector<std::string>&)
+int runGeometry(TGeometryArgs&)
 {
   std::cerr << report::str::CliNoReport << "\n";
   return 2;
@@ -179,8 +152,7 @@ int runGeometry(const std::vector<std::string>&)
 
 #endif
 
-[[maybe_unused]] const bool registered =
-    registerCommand("geometry", {&runGeometry, report::str::CliUsageGeometry});
+[[maybe_unused]] const bool registered = registerCommand(&declareGeometry, &runGeometry);
 
 } // namespace
 

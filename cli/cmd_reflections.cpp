@@ -1,11 +1,13 @@
 // sonvela-cli reflections: the first-reflection calculation of one section of a project, as JSON.
 #include "cli/calculated_section.h"
 #include "cli/command.h"
+#include "cli/output.h"
+#include "cli/strings.h"
 #include "core/strings.h"
-#include "core/csv.h"
 #include "graphic/reflections.h"
 #include "graphic/results_table.h"
 #include "graphic/strings.h"
+#include "report/strings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,56 +76,55 @@ private:
   int FLines = 0;
 };
 
-int runReflections(const std::vector<std::string>& args)
-{
-  std::string project, sectionText = "0", rangeText;
-  bool csv = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--csv") {
-      csv = true;
-    } else if (args[i] == "--section" || args[i] == "--range") {
-      if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + args[i], 2);
-      (args[i] == "--section" ? sectionText : rangeText) = args[i + 1];
-      ++i;
-    } else if (args[i].rfind("--", 0) == 0) {
-      return fail(std::string(str::CliUnknownOption) + ": " + args[i], 2);
-    } else if (project.empty()) {
-      project = args[i];
-    } else {
-      return fail(std::string(str::CliExtraArgument) + ": " + args[i], 2);
-    }
-  }
-  if (project.empty()) return fail(std::string("Использование: sonvela-cli ") + strings::CliUsageReflections, 2);
+struct TReflectionsArgs {
+  std::string Project;
+  TSectionChoice Choice;
+  bool Csv = false;
+  std::optional<char> Decimal;
+};
 
-  TSectionChoice choice;
-  if (const int refused = parseSectionChoice(sectionText, rangeText, choice)) return refused;
+TCommandLine declareReflections(TReflectionsArgs& a)
+{
+  TCommandLine line("reflections", str::CliAboutReflections);
+  line.Positional("ПРОЕКТ.snv", str::CliHelpProject, textReader(a.Project), true, report::str::CliNoProject);
+  addSectionRows(line, a.Choice)
+      .Flag("--csv", str::CliHelpCsv, a.Csv)
+      .Option("--decimal", ",|.", str::CliHelpCsvDecimal, decimalReader(a.Decimal));
+  return line;
+}
+
+// The table streams too: its rows go out as each line is computed.
+int writeCsv(TReflectionsArgs& a)
+{
+  const TResultsTableFormat format = ResultsTableFormat(a.Decimal.value_or(localeDecimalMark()));
   TCalculatedSection calculated;
-  if (csv) {
-    // The table streams too: its rows go out as each line is computed.
-    bool started = false;
-    const auto start = [&] {
-      if (!started) std::cout << Utf8Bom << csvLine(ResultsColumns(), TResultsTableFormat{}.Separator);
-      started = true;
-    };
-    const int failed = calculateSection(project, choice, calculated, [&](TSpectatorLine& line) {
-      start();
-      const TConstruction& section = *calculated.Section;
-      if (line.FCalculated)
-        for (int i = 0; i < SpectatorPointCount - 1; ++i)
-          std::cout << csvLine(ResultRowCells(section.FName, section.FParametrs.FUnit, section.FElements.IndexOf(&line), i,
-                                              line.FPoints[static_cast<std::size_t>(i)]),
-                               TResultsTableFormat{}.Separator);
-      line.FPoints.Release();
-    });
-    if (failed) return failed;
+  bool started = false;
+  const auto start = [&] {
+    if (!started) std::cout << ResultsCsvHeader(format);
+    started = true;
+  };
+  const int failed = calculateSection(a.Project, a.Choice, calculated, [&](TSpectatorLine& line) {
     start();
-    std::cout.flush();
-    return 0;
-  }
+    const TConstruction& section = *calculated.Section;
+    std::cout << ResultsCsvRows(section, section.FElements.IndexOf(&line), line, format);
+    line.FPoints.Release();
+    checkOutput();
+  });
+  if (failed) return failed;
+  start();
+  return 0;
+}
+
+int runReflections(TReflectionsArgs& a)
+{
+  a.Choice.NeedsSource = true;
+  if (a.Csv) return writeCsv(a);
+  TCalculatedSection calculated;
   std::optional<TLineWriter> writer;
-  const int failed = calculateSection(project, choice, calculated, [&](TSpectatorLine& line) {
+  const int failed = calculateSection(a.Project, a.Choice, calculated, [&](TSpectatorLine& line) {
     if (!writer) writer.emplace(std::cout);
     writer->Line(calculated.Section->FElements.IndexOf(&line), line);
+    checkOutput();
   });
   if (failed) return failed;
   if (!writer) writer.emplace(std::cout);
@@ -131,8 +132,7 @@ int runReflections(const std::vector<std::string>& args)
   return 0;
 }
 
-[[maybe_unused]] const bool registered =
-  registerCommand("reflections", {&runReflections, strings::CliUsageReflections});
+[[maybe_unused]] const bool registered = registerCommand(&declareReflections, &runReflections);
 
 } // namespace
 

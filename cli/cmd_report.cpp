@@ -1,5 +1,6 @@
 // sonvela-cli report: the hall check report of a project, written as a PDF file.
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "core/check_inputs.h"
 #include "core/errors.h"
 #include "core/materials.h"
@@ -25,44 +26,27 @@ namespace sonvela::cli {
 
 namespace {
 
-#ifdef SONVELA_HAS_REPORT
-
 struct TReportOptions {
   std::string Project;
   std::string Out;
-  std::string Decimal;  // empty: the locale's
+  std::optional<char> Decimal;  // none: the locale's
 };
 
-// Returns the usage error, if any.
-std::optional<std::string> parseArgs(const std::vector<std::string>& args, TReportOptions& o)
+TCommandLine declareReport(TReportOptions& o)
 {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--out" || a == "--decimal") {
-      if (i + 1 >= args.size()) return std::string(str::CliMissingValue) + " " + a;
-      (a == "--out" ? o.Out : o.Decimal) = args[++i];
-    } else if (a.rfind("--", 0) == 0) {
-      return std::string(str::CliUnknownOption) + ": " + a;
-    } else if (!o.Project.empty()) {
-      return std::string(str::CliExtraArgument) + ": " + a;
-    } else {
-      o.Project = a;
-    }
-  }
-  if (o.Project.empty()) return std::string(report::str::CliNoProject);
-  if (o.Out.empty()) return std::string(report::str::CliNoOutput);
-  if (!o.Decimal.empty() && o.Decimal != "," && o.Decimal != ".") return std::string(report::str::CliBadDecimal);
-  return std::nullopt;
+  TCommandLine line("report", str::CliAboutReport);
+  line.Positional("ПРОЕКТ.snv", str::CliHelpProject, textReader(o.Project), true, report::str::CliNoProject)
+      .Option("--out", "ФАЙЛ.pdf", str::CliHelpReportOut, textReader(o.Out))
+      .Required(report::str::CliNoOutput)
+      .Option("--decimal", ",|.", str::CliHelpDecimal, decimalReader(o.Decimal));
+  return line;
 }
 
+#ifdef SONVELA_HAS_REPORT
+
 // Qt needs a platform even to paint into a file: with no display, the offscreen one.
-int runReport(const std::vector<std::string>& args)
+int runReport(TReportOptions& o)
 {
-  TReportOptions o;
-  if (const auto usage = parseArgs(args, o)) {
-    std::cerr << *usage << "\n" << report::str::CliUsageReport << "\n";
-    return 2;
-  }
   useGraphicSections();  // project files carry sections of the drawing model
   TMaterialBase base;  // the report needs no materials base; entries link to a throwaway one
   std::unique_ptr<TRoom> room;
@@ -76,7 +60,7 @@ int runReport(const std::vector<std::string>& args)
   const auto app = startHeadlessApplication();
 
   report::TReportModule module;
-  module.FDecimalSeparator = o.Decimal.empty() ? report::systemDecimalSeparator() : o.Decimal;
+  module.FDecimalSeparator = o.Decimal ? std::string(1, *o.Decimal) : report::systemDecimalSeparator();
   if (const auto refused = refusedCheckInput(*room, module.FDecimalSeparator.size() == 1 ? module.FDecimalSeparator[0] : ',')) {
     std::cerr << *refused << "\n";
     return 2;
@@ -96,7 +80,7 @@ int runReport(const std::vector<std::string>& args)
 
 #else
 
-int runReport(const std::vector<std::string>&)
+int runReport(TReportOptions&)
 {
   std::cerr << report::str::CliNoReport << "\n";
   return 2;
@@ -104,7 +88,7 @@ int runReport(const std::vector<std::string>&)
 
 #endif
 
-[[maybe_unused]] const bool registered = registerCommand("report", {&runReport, report::str::CliUsageReport});
+[[maybe_unused]] const bool registered = registerCommand(&declareReport, &runReport);
 
 } // namespace
 

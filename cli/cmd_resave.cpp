@@ -1,5 +1,6 @@
 // sonvela-cli resave: reads a project and writes it again.
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "core/errors.h"
 #include "core/materials.h"
 #include "core/project.h"
@@ -12,34 +13,42 @@ namespace sonvela::cli {
 
 namespace {
 
-int runResave(const std::vector<std::string>& args)
+struct TResaveArgs {
+  std::string In, Out;
+};
+
+TCommandLine declareResave(TResaveArgs& a)
 {
-  if (args.size() != 2 || args[0].rfind("--", 0) == 0 || args[1].rfind("--", 0) == 0) {
-    std::cerr << "Использование: sonvela-cli " << str::CliUsageResave << "\n";
-    return 2;
-  }
+  TCommandLine line("resave", str::CliAboutResave);
+  line.Positional("ВХОД.snv", str::CliHelpResaveIn, textReader(a.In))
+      .Positional("ВЫХОД.snv", str::CliHelpResaveOut, textReader(a.Out));
+  return line;
+}
+
+int runResave(TResaveArgs& a)
+{
   useGraphicSections();  // project files carry sections of the drawing model
   TMaterialBase base;  // re-linking must not touch the user's base
   std::unique_ptr<TRoom> room;
   std::vector<std::string> warnings;
   try {
-    room = loadProject(args[0], base, &warnings);
+    room = loadProject(a.In, base, &warnings);
   } catch (const EReadError& e) {
-    std::cerr << str::ProjectUnreadable << " " << args[0] << ": " << e.what() << "\n";
+    std::cerr << str::ProjectUnreadable << " " << a.In << ": " << e.what() << "\n";
     return 1;
   }
   // What was left out of the extras is said; the copy is written without it.
-  for (const std::string& w : warnings) std::cerr << args[0] << ": " << w << "\n";
+  for (const std::string& w : warnings) std::cerr << a.In << ": " << w << "\n";
   try {
-    saveProject(*room, args[1]);
+    saveProject(*room, a.Out);
   } catch (const EError& e) {
-    std::cerr << str::CliWriteFailed << " " << args[1] << ": " << e.what() << "\n";
+    std::cerr << str::CliWriteFailed << " " << a.Out << ": " << e.what() << "\n";
     return 1;
   }
   return 0;
 }
 
-[[maybe_unused]] const bool registered = registerCommand("resave", {&runResave, str::CliUsageResave});
+[[maybe_unused]] const bool registered = registerCommand(&declareResave, &runResave);
 
 } // namespace
 

@@ -8,9 +8,11 @@
 #include "core/solver.h"
 #include "core/strings.h"
 #include "graphic/construction.h"
+#include "report/strings.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -27,61 +29,63 @@ std::optional<std::int64_t> parseId(const std::string& s)
   return v;
 }
 
-int runSolve(const std::vector<std::string>& args)
+struct TSolveArgs {
+  std::string Project, BaseFile, ApplyTo;
+  std::optional<std::int64_t> Material, Absorber, Covers;
+};
+
+// An identifier of the base, or an entry of the project: a whole number from 0.
+TReader idReader(const char* option, std::optional<std::int64_t>& into)
 {
-  std::string project, baseFile, applyTo;
-  std::optional<std::int64_t> material, absorber;
-  int covers = -1;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--base" || a == "--material" || a == "--absorber" || a == "--covers" || a == "--apply") {
-      if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + a, 2);
-      const std::string& v = args[++i];
-      if (a == "--base" || a == "--apply") {
-        (a == "--base" ? baseFile : applyTo) = v;
-        continue;
-      }
-      const auto id = parseId(v);
-      if (!id || *id < 0) return fail(std::string(str::CliBadId) + ": " + a + " " + v, 2);
-      if (a == "--material") material = id;
-      else if (a == "--absorber") absorber = id;
-      else covers = *id > 1000000000 ? 1000000000 : static_cast<int>(*id);
-    } else if (a.rfind("--", 0) == 0) {
-      return fail(std::string(str::CliUnknownOption) + ": " + a, 2);
-    } else if (project.empty()) {
-      project = a;
-    } else {
-      return fail(std::string(str::CliExtraArgument) + ": " + a, 2);
-    }
-  }
-  if (project.empty()) return fail(std::string("Использование: sonvela-cli ") + str::CliUsageSolve, 2);
-  if (material.has_value() == absorber.has_value()) return fail(str::CliMaterialOrAbsorber, 2);
+  return [option, &into](const std::string& text) -> std::optional<std::string> {
+    const auto id = parseId(text);
+    if (!id || *id < 0) return std::string(str::CliBadId) + ": " + option + " " + text;
+    into = id;
+    return std::nullopt;
+  };
+}
+
+TCommandLine declareSolve(TSolveArgs& a)
+{
+  TCommandLine line("solve", str::CliAboutSolve);
+  line.Positional("ПРОЕКТ.snv", str::CliHelpProject, textReader(a.Project), true, report::str::CliNoProject)
+      .Option("--material", "ID", str::CliHelpMaterial, idReader("--material", a.Material))
+      .Option("--absorber", "ID", str::CliHelpAbsorber, idReader("--absorber", a.Absorber))
+      .OneOf({"--material", "--absorber"}, str::CliMaterialOrAbsorber, str::CliMaterialOrAbsorber)
+      .Option("--covers", "N", str::CliHelpCovers, idReader("--covers", a.Covers))
+      .Option("--base", "BASE.dat", str::CliHelpBase, textReader(a.BaseFile))
+      .Option("--apply", "ВЫХОД.snv", str::CliHelpApply, textReader(a.ApplyTo));
+  return line;
+}
+
+int runSolve(TSolveArgs& a)
+{
   useGraphicSections();  // project files carry sections of the drawing model
 
   TMaterialBase base;
   try {
-    loadCliBase(base, baseFile);
+    loadCliBase(base, a.BaseFile);
   } catch (const EReadError& e) {
-    return fail(std::string(str::BaseUnreadable) + " " + baseFile + ": " + e.what(), 1);
+    return fail(std::string(str::BaseUnreadable) + " " + a.BaseFile + ": " + e.what(), 1);
   }
   std::unique_ptr<TRoom> room;
   try {
-    room = loadProject(project, base);
+    room = loadProject(a.Project, base);
   } catch (const EReadError& e) {
-    return fail(std::string(str::ProjectUnreadable) + " " + project + ": " + e.what(), 1);
+    return fail(std::string(str::ProjectUnreadable) + " " + a.Project + ": " + e.what(), 1);
   }
   // The solver runs the check, which accepts what the check window accepts.
   if (const auto refused = refusedCheckInput(*room, '.')) return fail(*refused, 2);
 
-  const bool isSurface = material.has_value();
-  TMaterial* m = base.ListFor(isSurface).FindById(isSurface ? *material : *absorber);
+  const bool isSurface = a.Material.has_value();
+  TMaterial* m = base.ListFor(isSurface).FindById(isSurface ? *a.Material : *a.Absorber);
   if (!m || m == base.ListFor(isSurface).Root())
     return fail(std::string(isSurface ? str::CliNoMaterial : str::CliNoAbsorber) + " " +
-                  std::to_string(isSurface ? *material : *absorber), 2);
+                  std::to_string(isSurface ? *a.Material : *a.Absorber), 2);
   TSolverChoice choice;
   choice.Coef = m->FCoef;
   choice.IsSurface = isSurface;
-  choice.Covers = covers;
+  choice.Covers = a.Covers ? static_cast<int>(std::min<std::int64_t>(*a.Covers, 1000000000)) : -1;
   TSolverResult r;
   try {
     r = solveAbsorber(*room, choice);
@@ -89,16 +93,16 @@ int runSolve(const std::vector<std::string>& args)
     return fail(e.what(), 2);
   }
 
-  if (!applyTo.empty()) {
+  if (!a.ApplyTo.empty()) {
     // The project as "Добавить в проект" leaves it, with the averages as the check window
     // shows them after the absorption window: its check prints the times promised below.
     if (!(r.FAmount > 0)) return fail(str::CliSolveNothingToAdd, 2);
     try {
       applySolution(*room, *m, choice, r.FAmount, freeEntryName(*room->FSurfaces, m->FName));
       room->FAlpha = shownAverages(room->FAlpha);
-      saveProject(*room, applyTo);
+      saveProject(*room, a.ApplyTo);
     } catch (const EError& e) {
-      return fail(std::string(str::CliWriteFailed) + " " + applyTo + ": " + e.what(), 1);
+      return fail(std::string(str::CliWriteFailed) + " " + a.ApplyTo + ": " + e.what(), 1);
     }
   }
 
@@ -113,7 +117,7 @@ int runSolve(const std::vector<std::string>& args)
   return 0;
 }
 
-[[maybe_unused]] const bool registered = registerCommand("solve", {&runSolve, str::CliUsageSolve});
+[[maybe_unused]] const bool registered = registerCommand(&declareSolve, &runSolve);
 
 } // namespace
 

@@ -1,83 +1,71 @@
 // sonvela-cli tilt: the reflector tilt finder on one wall of a project's section, as JSON.
 #include "cli/calculated_section.h"
 #include "cli/command.h"
+#include "cli/strings.h"
 #include "core/numreaders.h"
 #include "core/strings.h"
 #include "graphic/strings.h"
 #include "graphic/tilt.h"
+#include "report/strings.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <iostream>
-#include <map>
 
 namespace sonvela::cli {
 
 namespace {
 
-// A number as typed; the range rules are the finder's own, so only the form is checked here.
-int readAngle(const std::string& text, const char* label, double& out)
+// An angle as typed; the range rules are the finder's own, so only the form is checked here.
+TReader angleReader(const char* label, double& into)
 {
-  const auto read = parseFloat(text, label, -1e9, 1e9, '.');
-  if (!read.Ok()) return fail(read.Message, 2);
-  out = read.Value;
-  return 0;
+  return [label, &into](const std::string& text) -> std::optional<std::string> {
+    const auto read = parseFloat(text, label, -1e9, 1e9, '.');
+    if (!read.Ok()) return read.Message;
+    into = read.Value;
+    return std::nullopt;
+  };
 }
 
-int runTilt(const std::vector<std::string>& args)
+struct TTiltArgs {
+  std::string Project;
+  std::int32_t Element = 0;
+  TTiltPivot Pivot;
+  double From = TiltDefaultFrom, To = TiltDefaultTo, Step = TiltDefaultStep;
+  TSectionChoice Choice;
+};
+
+TCommandLine declareTilt(TTiltArgs& a)
 {
-  std::string project;
-  std::map<std::string, std::string> values{{"--section", "0"}, {"--range", ""}};
-  bool middle = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--section" || a == "--range" || a == "--element" || a == "--pivot" || a == "--from" || a == "--to" ||
-        a == "--step") {
-      if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + a, 2);
-      values[a] = args[++i];
-    } else if (a == "--pivot-middle") {
-      middle = true;
-    } else if (a.rfind("--", 0) == 0) {
-      return fail(std::string(str::CliUnknownOption) + ": " + a, 2);
-    } else if (project.empty()) {
-      project = a;
-    } else {
-      return fail(std::string(str::CliExtraArgument) + ": " + a, 2);
-    }
-  }
-  if (project.empty()) return fail(std::string("Использование: sonvela-cli ") + strings::CliUsageTilt, 2);
-  if (!values.count("--element")) return fail(strings::CliElementRequired, 2);
-  if (middle && values.count("--pivot")) return fail(strings::CliPivotTwice, 2);
+  TCommandLine line("tilt", str::CliAboutTilt);
+  line.Positional("ПРОЕКТ.snv", str::CliHelpProject, textReader(a.Project), true, report::str::CliNoProject)
+      .Option("--element", "K", str::CliHelpElement, integerReader(strings::LabelTiltElement, 0, INT32_MAX, a.Element))
+      .Required();
+  addSectionRows(line, a.Choice, false)
+      .Option("--pivot", "I", str::CliHelpPivot, integerReader(strings::LabelTiltPivot, 0, INT32_MAX, a.Pivot.Node))
+      .Flag("--pivot-middle", str::CliHelpPivotMiddle, a.Pivot.Middle)
+      .OneOf({"--pivot", "--pivot-middle"}, strings::CliPivotTwice)
+      .Option("--from", "ГРАДУСЫ", str::CliHelpFrom, angleReader(strings::LabelTiltFrom, a.From))
+      .Option("--to", "ГРАДУСЫ", str::CliHelpTo, angleReader(strings::LabelTiltTo, a.To))
+      .Option("--step", "ГРАДУСЫ", str::CliHelpStep, angleReader(strings::LabelTiltStep, a.Step))
+      .Option("--range", "МЕТРЫ", str::CliHelpRange, rangeReader(a.Choice));
+  return line;
+}
 
-  const auto element = parseInteger(values["--element"], strings::LabelTiltElement, 0, INT32_MAX);
-  if (!element.Ok()) return fail(element.Message, 2);
-  TTiltPivot pivot;
-  pivot.Middle = middle;
-  if (values.count("--pivot")) {
-    const auto node = parseInteger(values["--pivot"], strings::LabelTiltPivot, 0, INT32_MAX);
-    if (!node.Ok()) return fail(node.Message, 2);
-    pivot.Node = node.Value;
-  }
-  double from = TiltDefaultFrom, to = TiltDefaultTo, step = TiltDefaultStep;
-  if (values.count("--from"))
-    if (const int refused = readAngle(values["--from"], strings::LabelTiltFrom, from)) return refused;
-  if (values.count("--to"))
-    if (const int refused = readAngle(values["--to"], strings::LabelTiltTo, to)) return refused;
-  if (values.count("--step"))
-    if (const int refused = readAngle(values["--step"], strings::LabelTiltStep, step)) return refused;
+int runTilt(TTiltArgs& a)
+{
   std::string refusal;
-  const std::vector<double> angles = tiltAngles(from, to, step, refusal);
+  const std::vector<double> angles = tiltAngles(a.From, a.To, a.Step, refusal);
   if (!refusal.empty()) return fail(refusal, 2);
 
-  TSectionChoice choice;
-  if (const int refused = parseSectionChoice(values["--section"], values["--range"], choice)) return refused;
+  a.Choice.NeedsSource = true;
   TCalculatedSection calculated;
-  if (const int failed = calculateSection(project, choice, calculated)) return failed;
-  refusal = tiltRefusal(*calculated.Section, element.Value, pivot);
+  if (const int failed = calculateSection(a.Project, a.Choice, calculated)) return failed;
+  refusal = tiltRefusal(*calculated.Section, a.Element, a.Pivot);
   if (!refusal.empty()) return fail(refusal, 2);
 
-  const TTiltSweep sweep = sweepTilt(*calculated.Section, element.Value, pivot, angles);
+  const TTiltSweep sweep = sweepTilt(*calculated.Section, a.Element, a.Pivot, angles);
   nlohmann::ordered_json out;
   out["Angles"] = nlohmann::ordered_json::array();
   for (const TTiltAngle& a : sweep.Angles) {
@@ -96,7 +84,7 @@ int runTilt(const std::vector<std::string>& args)
   return 0;
 }
 
-[[maybe_unused]] const bool registered = registerCommand("tilt", {&runTilt, strings::CliUsageTilt});
+[[maybe_unused]] const bool registered = registerCommand(&declareTilt, &runTilt);
 
 } // namespace
 

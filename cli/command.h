@@ -1,5 +1,7 @@
 // Subcommands of sonvela-cli: each source file registers its own.
 #pragma once
+#include "cli/options.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -13,14 +15,35 @@ using TCommand = std::function<int(const std::vector<std::string>& args)>;
 
 struct TCommandInfo {
   TCommand Run;
-  std::string Usage;  // one line, Russian, shown by "sonvela-cli" without arguments
+  // One line, Russian, shown by "sonvela-cli --help": the synopsis and what the command does.
+  std::function<std::string()> Usage;
 };
 
 std::map<std::string, TCommandInfo>& commands();
 
-// Defined at namespace scope in a command's source file:
-//   static const bool registered = sonvela::cli::registerCommand("check", {&runCheck, "..."});
 bool registerCommand(const std::string& name, TCommandInfo info);
+
+// A command as its table and its body: `declare` fills the table with rows bound to the
+// fields of TArgs, `run` does the work once they are read. Defined at namespace scope in the
+// command's source file:
+//   const bool registered = sonvela::cli::registerCommand(&declareExport, &runExport);
+template <class TArgs>
+bool registerCommand(TCommandLine (*declare)(TArgs&), int (*run)(TArgs&))
+{
+  TArgs unused;
+  const std::string name = declare(unused).Command();
+  return registerCommand(name, TCommandInfo{[declare, run](const std::vector<std::string>& args) {
+                                              TArgs a;
+                                              TCommandLine line = declare(a);
+                                              if (const auto code = line.Parse(args)) return *code;
+                                              return run(a);
+                                            },
+                                            [declare] {
+                                              TArgs a;
+                                              const TCommandLine line = declare(a);
+                                              return line.Synopsis() + "  " + line.About();
+                                            }});
+}
 
 // Tells message on stderr and gives back the exit code, for `return fail(..., 2);`.
 int fail(const std::string& message, int code);

@@ -1,5 +1,6 @@
 // sonvela-cli: the headless entry point; dispatches to the registered subcommands.
 #include "cli/command.h"
+#include "cli/output.h"
 #include "cli/strings.h"
 #include "graphic/construction.h"
 
@@ -40,7 +41,7 @@ bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
 void printUsage(std::ostream& out)
 {
   out << str::CliUsage << "\n" << str::CliUsageHelp << "\n\n" << str::CliAbout << "\n\n" << str::CliCommands << "\n";
-  for (const auto& [name, info] : commands()) out << "  " << info.Usage << "\n";
+  for (const auto& [name, info] : commands()) out << "  " << info.Usage() << "\n";
   out << str::CliMoreHelp << "\n";
 }
 
@@ -54,26 +55,25 @@ int main(int argc, char** argv)
   using namespace sonvela::cli;
   if (argc == 2 && isHelp(argv[1])) {
     printUsage(std::cout);
-    return 0;
+    return finishOutput(0);
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::cout << "sonvela-cli " << SONVELA_VERSION << "\n";
-    return 0;
+    return finishOutput(0);
   }
   if (argc < 2 || !commands().count(argv[1])) {
     printUsage(std::cerr);
     return 2;
   }
   const std::vector<std::string> args(argv + 2, argv + argc);
-  // "sonvela-cli check --help": that command's usage.
-  if (args.size() == 1 && isHelp(args[0])) {
-    std::cout << "sonvela-cli " << commands()[argv[1]].Usage << "\n";
-    return 0;
-  }
+  int code = 1;
   try {
-    return commands()[argv[1]].Run(args);
+    code = commands()[argv[1]].Run(args);
+  } catch (const EOutputFailed& e) {
+    std::cerr << e.what() << "\n";  // told once, not again at the end
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
-    return 1;
   }
+  return finishOutput(code);
 }

@@ -102,6 +102,13 @@ std::string integerRangeMessage(std::string_view label, std::int32_t min, std::i
   return fillPlaceholders(str::IntegerOutOfRange, {std::string(label), std::to_string(min), std::to_string(max)});
 }
 
+std::string integerBoundsMessage(std::string_view label, std::int32_t min, std::int32_t max)
+{
+  if (max == std::numeric_limits<std::int32_t>::max())
+    return fillPlaceholders(str::IntegerBelowBound, {std::string(label), std::to_string(min)});
+  return fillPlaceholders(str::IntegerOutOfBounds, {std::string(label), std::to_string(min), std::to_string(max)});
+}
+
 TNumberRead<double> parseFloat(std::string_view text, std::string_view label, double min, double max,
                                char decimalSeparator)
 {

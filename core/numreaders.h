@@ -34,6 +34,9 @@ TNumberRead<std::int32_t> parseInteger(std::string_view text, std::string_view l
 std::string malformedNumberMessage(std::string_view label);
 std::string floatRangeMessage(std::string_view label, double min, double max, char decimalSeparator);
 std::string integerRangeMessage(std::string_view label, std::int32_t min, std::int32_t max);
+// The refusal of a whole number outside [min, max] that says both bounds are accepted; with
+// max the largest 32-bit number, only the lower bound is named.
+std::string integerBoundsMessage(std::string_view label, std::int32_t min, std::int32_t max);
 
 // v with exactly `decimals` digits after the separator (printf "%.Nf", locale-free), right
 // aligned in `width` characters.

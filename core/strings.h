@@ -53,6 +53,10 @@ inline constexpr const char* RatioUndefined = "не определено";
 inline constexpr const char* NumberMalformed = "Число \"%s\" записано неверно";
 inline constexpr const char* FloatOutOfRange = "Число \"%s\" должно быть больше, чем %8.3f и меньше, чем %8.3f";
 inline constexpr const char* IntegerOutOfRange = "Число \"%s\" должно быть больше, чем %d и меньше, чем %d";
+// A whole number whose bounds are both accepted (a number in a list, a hall type), as the
+// command line names them; the second when there is no upper bound.
+inline constexpr const char* IntegerOutOfBounds = "Число \"%s\" должно быть не меньше %d и не больше %d";
+inline constexpr const char* IntegerBelowBound = "Число \"%s\" должно быть не меньше %d";
 
 // Labels of the check's inputs in the readers' messages.
 inline constexpr const char* LabelHallType = "Тип зала";
@@ -141,12 +145,6 @@ inline constexpr const char* CliMissingValue = "Не задано значени
 inline constexpr const char* CliAlphaCount = "Нужно шесть коэффициентов звукопоглощения через запятую (125 ... 4000 Гц)";
 inline constexpr const char* CliExtraArgument = "Лишний параметр";
 inline constexpr const char* CliWriteFailed = "Не удается записать файл проекта";
-inline constexpr const char* CliUsageCheck =
-  "check [ПРОЕКТ.snv] [--type T] [--volume V] [--length L] [--floor S] [--seats N] [--enclosing S] "
-  "[--alpha a125,a250,a500,a1000,a2000,a4000]  проверка объемно-планировочного решения и реверберации";
-inline constexpr const char* CliUsageAverages =
-  "averages ПРОЕКТ.snv [--base BASE.dat]  эквивалентная площадь и средние коэффициенты звукопоглощения";
-inline constexpr const char* CliUsageResave = "resave ВХОД.snv ВЫХОД.snv  прочитать проект и записать его заново";
 
 // The norm's table of optimal reverberation times and the absorber solver.
 inline constexpr const char* NormCurvesBadLine = "Ошибка в таблице кривых оптимального времени реверберации, строка";

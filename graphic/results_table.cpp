@@ -46,19 +46,35 @@ std::vector<std::string> ResultRowCells(const std::string& sectionName, std::uin
           point.Found ? std::to_string(point.ReflectorSegment) : std::string()};
 }
 
+TResultsTableFormat ResultsTableFormat(char decimalMark)
+{
+  return {decimalMark == ';' ? ',' : ';', decimalMark};
+}
+
+std::string ResultsCsvHeader(const TResultsTableFormat& format)
+{
+  return std::string(Utf8Bom) + csvLine(ResultsColumns(), format.Separator);
+}
+
+std::string ResultsCsvRows(const TConstruction& section, int lineElement, const TSpectatorLine& line,
+                           const TResultsTableFormat& format)
+{
+  std::string out;
+  if (!line.FCalculated) return out;
+  for (int i = 0; i < SpectatorPointCount - 1; ++i)
+    out += csvLine(ResultRowCells(section.FName, section.FParametrs.FUnit, lineElement, i,
+                                  line.FPoints[static_cast<std::size_t>(i)], format),
+                   format.Separator);
+  return out;
+}
+
 std::string ResultsCsv(const TConstruction& section, const TResultsTableFormat& format)
 {
-  std::string out(Utf8Bom);
-  out += csvLine(ResultsColumns(), format.Separator);
+  std::string out = ResultsCsvHeader(format);
   const auto& items = section.FElements.Items();
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    auto* line = dynamic_cast<const TSpectatorLine*>(items[k]);
-    if (!line || !line->FCalculated) continue;
-    for (int i = 0; i < SpectatorPointCount - 1; ++i)
-      out += csvLine(ResultRowCells(section.FName, section.FParametrs.FUnit, static_cast<int>(k), i,
-                                    line->FPoints[static_cast<std::size_t>(i)], format),
-                     format.Separator);
-  }
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (auto* line = dynamic_cast<const TSpectatorLine*>(items[k]))
+      out += ResultsCsvRows(section, static_cast<int>(k), *line, format);
   return out;
 }
 

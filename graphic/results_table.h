@@ -22,6 +22,11 @@ struct TResultsTableFormat {
   char DecimalMark = ',';
 };
 
+// The table's format for a decimal mark, one rule for the window and the command line (each
+// passes the locale's mark, or the one the user chose): cells parted by semicolons, or by
+// commas should the mark itself be a semicolon.
+TResultsTableFormat ResultsTableFormat(char decimalMark);
+
 // The column titles: section, seat line, point, X and Y in metres, delay in ms, class,
 // reflecting element, segment.
 std::vector<std::string> ResultsColumns();
@@ -32,6 +37,13 @@ std::vector<std::string> ResultsColumns();
 // reflecting element and its segment (empty when none).
 std::vector<std::string> ResultRowCells(const std::string& sectionName, std::uint8_t unit, int lineElement, int index,
                                         const TSpectatorPoint& point, const TResultsTableFormat& format = {});
+
+// The table's head: the byte-order mark and the column titles.
+std::string ResultsCsvHeader(const TResultsTableFormat& format);
+// The rows of one seat line at position `lineElement` of the section's list: none unless it is
+// calculated. A writer that streams the table writes the head, then each line as it is done.
+std::string ResultsCsvRows(const TConstruction& section, int lineElement, const TSpectatorLine& line,
+                           const TResultsTableFormat& format);
 
 // The whole table of the section's calculated seat lines, as text: the byte-order mark, the
 // column titles and a row per computed point, lines in list order.

@@ -75,12 +75,10 @@ inline constexpr const char* DxfBinary =
   "двоичный DXF не поддерживается — сохраните чертеж как текстовый DXF";
 inline constexpr const char* DxfTruncated =
   "файл DXF обрезан: показано только то, что удалось прочитать до обрыва";
-inline constexpr const char* CliUsageDxf = "dxf ФАЙЛ.dxf  объекты, слои и размеры чертежа DXF";
 
 // The command line's first reflections.
-inline constexpr const char* CliUsageReflections =
-  "reflections ПРОЕКТ.snv [--section N] [--range МЕТРЫ] [--csv]  первые отражения на линиях зрительских мест разреза "
-  "(--csv: таблица для электронных таблиц)";
+// The calculation mode and the command line on a section that has no source.
+inline constexpr const char* NoSoundSource = "в разрезе нет источника звука";
 inline constexpr const char* CliNoSuchSection = "В проекте нет разреза с номером";
 inline constexpr const char* CliCalculationFailed = "Не удается рассчитать отражения разреза";
 // The calculation left the 32-bit range: "Расчет отражений невозможен: координаты элемента
@@ -119,11 +117,7 @@ inline constexpr const char* LabelTiltTo = "Конечный угол";
 inline constexpr const char* LabelTiltStep = "Шаг угла";
 inline constexpr const char* LabelTiltElement = "Номер элемента";
 inline constexpr const char* LabelTiltPivot = "Номер узла";
-inline constexpr const char* CliUsageTilt =
-  "tilt ПРОЕКТ.snv --element K [--section N] [--pivot I | --pivot-middle] [--from -30] [--to 30] [--step 0.5] "
-  "[--range МЕТРЫ]  подбор наклона отражателя";
 inline constexpr const char* CliPivotTwice = "Нужен только один из параметров --pivot и --pivot-middle";
-inline constexpr const char* CliElementRequired = "Не задан параметр --element";
 
 // What made each result (graphic/result_causes.*). Pieces of one status line.
 inline constexpr const char* CausePoint = "Точка";
@@ -150,8 +144,6 @@ inline constexpr const char* DxfLayerSource = "Источник";
 inline constexpr const char* DxfLayerSizes = "Размеры";
 inline constexpr const char* DxfLayerMarkers = "Маркеры";
 inline constexpr const char* DxfLayerReflections = "Отражения";
-inline constexpr const char* CliUsageExport =
-  "export ПРОЕКТ.snv [--section N] --dxf ЧЕРТЕЖ.dxf  разрез в чертеж DXF (мм) со слоями по ролям и результатами расчета";
 inline constexpr const char* CliExportWritten = "Чертеж записан:";
 
 // The results table.
@@ -169,9 +161,6 @@ inline constexpr const char* ColumnReflector = "Отражающий элеме�
 inline constexpr const char* ColumnSegment = "Сегмент";
 
 // Tracing an underlay.
-inline constexpr const char* CliUsageTrace =
-  "trace ЧЕРТЕЖ.dxf --walls СЛОЙ[,СЛОЙ...] [--floor СЛОЙ...] [--seats СЛОЙ...] [--tolerance ММ] "
-  "[--project ВХОД.snv] [--section ИМЯ] --out ВЫХОД.snv  стены, пол и линии мест со слоев чертежа в разрез";
 inline constexpr const char* LabelTraceTolerance = "Допуск стыковки, мм";
 inline constexpr const char* TraceNothingChosen = "Не выбран ни один слой для переноса";
 inline constexpr const char* TraceNoSuchLayer = "В чертеже нет слоя";

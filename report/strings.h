@@ -24,11 +24,6 @@ inline constexpr const char* ErrorCaption = "Ошибка";
 inline constexpr const char* CannotWriteFile = "Не удалось записать файл \"%1\".";
 
 // sonvela-cli report, and the report options of sonvela-cli check.
-inline constexpr const char* CliUsageReport =
-    "report ПРОЕКТ.snv --out ФАЙЛ.pdf [--decimal ,|.]  отчет о проверке зала в файл PDF";
-// Continues the usage line of "check".
-inline constexpr const char* CliUsageCheckVars =
-    "\n      [--vars] [--decimal ,|.]  --vars: и переменные отчета о проверке; --decimal: разделитель дробной части";
 inline constexpr const char* CliNoProject = "Не задан файл проекта";
 inline constexpr const char* CliNoOutput = "Не задан файл отчета (--out ФАЙЛ.pdf)";
 inline constexpr const char* CliBadDecimal = "Разделитель дробной части задается как \",\" или \".\"";
@@ -36,9 +31,6 @@ inline constexpr const char* CliReportWritten = "Отчет записан в ф
 inline constexpr const char* CliNoReport = "Эта сборка программы не содержит отчетов";
 
 // sonvela-cli geometry.
-inline constexpr const char* CliUsageGeometry =
-    "geometry ПРОЕКТ.snv (--out ЛИСТ.pdf | --png РИСУНОК.png) [--scale N] [--section N] [--range МЕТРЫ]"
-    "  лист геометрии разреза в файл PDF или рисунок разреза в файл PNG";
 inline constexpr const char* CliNoGeometryOutput = "Не задан файл листа (--out ЛИСТ.pdf) или рисунка (--png РИСУНОК.png)";
 inline constexpr const char* CliBothGeometryOutputs = "Лист (--out) и рисунок (--png) записываются по отдельности";
 inline constexpr const char* CliLabelScale = "Знаменатель масштаба";

@@ -300,6 +300,176 @@ solve)
     LC_ALL=C grep -q $'[\xd0\xd1]' "$tmp/err" || { cat "$tmp/err"; fail "solve $args: no Russian message"; }
   done
   ;;
+options_table)
+  # Every command reads its command line by one table: --help lists every option it takes,
+  # an unknown option is refused in one style with the command's usage, exit 2.
+  hall=$tests/../resources/examples/hall.snv
+  while IFS='|' read -r command options; do
+    "$cli" "$command" --help >"$tmp/help" 2>"$tmp/err" || fail "$command --help: exit $?"
+    has "$tmp/help" "Использование: sonvela-cli $command"
+    for option in $options; do has "$tmp/help" "$option"; done
+    "$cli" "$command" --bogus >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 2 ] || fail "$command --bogus: exit $rc, expected 2"
+    [ -s "$tmp/out" ] && fail "$command --bogus: printed on stdout"
+    has "$tmp/err" "Неизвестный параметр: --bogus"
+    has "$tmp/err" "Использование: sonvela-cli $command "
+  done <<'CASES'
+averages|--base
+base|--base
+check|--type --volume --length --floor --seats --enclosing --alpha --vars --decimal
+dxf|ФАЙЛ.dxf
+export|--dxf --section --scale
+geometry|--out --png --scale --section --range
+reflections|--section --range --csv --decimal
+report|--out --decimal
+resave|ВХОД.snv ВЫХОД.snv
+solve|--material --absorber --covers --base --apply
+tilt|--element --section --pivot --pivot-middle --from --to --step --range
+trace|--walls --floor --seats --tolerance --project --section --source --out
+CASES
+  # A value missing, an argument too many: the same style.
+  "$cli" export "$hall" --dxf >"$tmp/out" 2>"$tmp/err"
+  [ $? -eq 2 ] || fail "a missing value must exit 2"
+  has "$tmp/err" "Не задано значение параметра --dxf"
+  has "$tmp/err" "Использование: sonvela-cli export ПРОЕКТ.snv --dxf ЧЕРТЕЖ.dxf [--section N] [--scale N]"
+  "$cli" dxf a.dxf b.dxf >"$tmp/out" 2>"$tmp/err"
+  [ $? -eq 2 ] || fail "an extra argument must exit 2"
+  has "$tmp/err" "Лишний параметр: b.dxf"
+  ;;
+output_failure)
+  # A full disk on standard output: a Russian message and exit 1, for every command that
+  # prints, the streamed tables included.
+  [ -w /dev/full ] || fail "/dev/full is needed"
+  hall=$tests/../resources/examples/hall.snv
+  drawing=$tests/cli/fixtures/longitudinal_mm.dxf
+  while IFS='|' read -r args; do
+    # shellcheck disable=SC2086
+    eval "set -- $args"
+    "$cli" "$@" >/dev/full 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 1 ] || { cat "$tmp/err"; fail "$args > /dev/full: exit $rc, expected 1"; }
+    has "$tmp/err" "Не удается записать стандартный вывод: нет места на диске"
+  done <<CASES
+--help
+--version
+check --volume 1500 --enclosing 1000
+check $hall --vars
+averages $hall
+base --base $tests/core/fixtures/base.dat
+dxf $drawing
+tilt $hall --element 0 --from -1 --to 1
+reflections $hall
+reflections $hall --csv
+trace $drawing --walls A-WALL --out $tmp/traced.snv
+export $hall --dxf $tmp/hall.dxf
+solve $tests/core/fixtures/hall.snv --absorber 3 --base $tests/core/fixtures/base.dat
+CASES
+  # Standard output that takes it all: exit 0, nothing on stderr.
+  "$cli" reflections "$hall" --csv >"$tmp/table.csv" 2>"$tmp/err" || fail "reflections --csv: exit $?"
+  [ -s "$tmp/err" ] && { cat "$tmp/err"; fail "a message on a good write"; }
+  ;;
+no_source)
+  # A traced section has no source: the calculations refuse it by name; --source places one.
+  drawing=$tests/cli/fixtures/longitudinal_mm.dxf
+  layers=(--walls A-WALL --floor A-FLOR --seats A-SEAT)
+  "$cli" trace "$drawing" "${layers[@]}" --out "$tmp/bare.snv" >/dev/null || fail "trace: exit $?"
+  for args in "reflections $tmp/bare.snv" "reflections $tmp/bare.snv --csv" "tilt $tmp/bare.snv --element 0"; do
+    # shellcheck disable=SC2086
+    "$cli" $args >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 2 ] || fail "$args: exit $rc, expected 2"
+    [ -s "$tmp/out" ] && fail "$args: printed on stdout"
+    has "$tmp/err" "в разрезе нет источника звука"
+  done
+  # Speech by default; music with its radius; the source at 3 m, 1.5 m of the drawing.
+  "$cli" trace "$drawing" "${layers[@]}" --source '3;1.5' --out "$tmp/speech.snv" >/dev/null || fail "--source: exit $?"
+  "$cli" trace "$drawing" "${layers[@]}" --source '3;1.5;music;20' --out "$tmp/music.snv" >/dev/null ||
+    fail "--source with a type: exit $?"
+  for project in speech music; do
+    "$cli" reflections "$tmp/$project.snv" | tr -d ' \n' >"$tmp/$project.json" || fail "$project: exit $?"
+    has "$tmp/$project.json" '"Found":true'
+  done
+  # The radius of direct sound tells them apart: more points in the direct zone at 20 m.
+  speech=$(grep -o '"InDirectZone":true' "$tmp/speech.json" | wc -l)
+  music=$(grep -o '"InDirectZone":true' "$tmp/music.json" | wc -l)
+  [ "$music" -gt "$speech" ] || fail "direct zone of music at 20 m ($music) not larger than speech at 8 m ($speech)"
+  "$cli" export "$tmp/speech.snv" --dxf "$tmp/speech.dxf" >/dev/null || fail "export: exit $?"
+  # Debian's python3-ezdxf, under the system's own Python.
+  /usr/bin/python3 - "$tmp/speech.dxf" <<'PY' || fail "the source is not at 3 m, 1.5 m"
+import sys
+import ezdxf
+from ezdxf import bbox
+source = ezdxf.readfile(sys.argv[1]).modelspace().query('POLYLINE[layer=="Источник"]')
+centre = bbox.extents(source).center
+assert (round(centre.x), round(centre.y)) == (3000, 1500), centre
+PY
+  while IFS='|' read -r source; do
+    "$cli" trace "$drawing" "${layers[@]}" --source "$source" --out "$tmp/bad.snv" >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq 2 ] || fail "--source '$source': exit $rc, expected 2"
+    LC_ALL=C grep -q $'[\xd0\xd1]' "$tmp/err" || { cat "$tmp/err"; fail "--source '$source': no Russian message"; }
+  done <<'CASES'
+3
+3;x
+3;1;loud;5
+3;1;music
+3;1;music;0
+CASES
+  [ -e "$tmp/bad.snv" ] && fail "a refused source wrote the project"
+  ;;
+csv_decimal)
+  # The table's decimal mark: the locale's, as the window writes it, or the one asked for.
+  hall=$tests/../resources/examples/hall.snv
+  # The third cell of the first data row: X in metres.
+  x() { sed -n 2p "$1" | cut -d';' -f4; }
+  LC_ALL=ru_RU.UTF-8 "$cli" reflections "$hall" --csv >"$tmp/ru.csv" || fail "ru: exit $?"
+  LC_ALL=en_US.UTF-8 "$cli" reflections "$hall" --csv >"$tmp/en.csv" || fail "en: exit $?"
+  LC_ALL=en_US.UTF-8 "$cli" reflections "$hall" --csv --decimal , >"$tmp/comma.csv" || fail "--decimal ,: exit $?"
+  LC_ALL=ru_RU.UTF-8 "$cli" reflections "$hall" --csv --decimal . >"$tmp/point.csv" || fail "--decimal .: exit $?"
+  [[ $(x "$tmp/ru.csv") =~ ^-?[0-9]+,[0-9]{4}$ ]] || fail "Russian locale: $(x "$tmp/ru.csv")"
+  [[ $(x "$tmp/en.csv") =~ ^-?[0-9]+\.[0-9]{4}$ ]] || fail "English locale: $(x "$tmp/en.csv")"
+  cmp -s "$tmp/ru.csv" "$tmp/comma.csv" || fail "--decimal , differs from the Russian locale's table"
+  cmp -s "$tmp/en.csv" "$tmp/point.csv" || fail "--decimal . differs from the English locale's table"
+  "$cli" reflections "$hall" --csv --decimal x >"$tmp/out" 2>"$tmp/err"
+  [ $? -eq 2 ] || fail "--decimal x must exit 2"
+  has "$tmp/err" 'Разделитель дробной части задается как "," или "."'
+  ;;
+accepted_values)
+  # Each refusal names what is accepted, and what it names as refused is refused.
+  hall=$tests/../resources/examples/hall.snv
+  drawing=$tests/cli/fixtures/longitudinal_mm.dxf
+  mkdir "$tmp/folder.dxf"
+  while IFS='|' read -r code args message; do
+    # shellcheck disable=SC2086
+    "$cli" $args >"$tmp/out" 2>"$tmp/err"
+    rc=$?
+    [ $rc -eq "$code" ] || { cat "$tmp/err"; fail "$args: exit $rc, expected $code"; }
+    has "$tmp/err" "$message"
+  done <<CASES
+2|reflections $hall --section -1|Число "Номер разреза" должно быть не меньше 0
+2|tilt $hall --element -1|Число "Номер элемента" должно быть не меньше 0
+2|tilt $hall --element 0 --pivot -1|Число "Номер узла" должно быть не меньше 0
+2|check --type 8|Число "Тип зала" должно быть не меньше 0 и не больше 7
+2|check --type -1|Число "Тип зала" должно быть не меньше 0 и не больше 7
+2|reflections $hall --range 0|должно быть больше, чем    0.000 и меньше, чем 1000.000
+2|geometry $hall --png $tmp/a.png --range 1000|должно быть больше, чем    0.000 и меньше, чем 1000.000
+2|trace $drawing --walls A-WALL --tolerance 0 --out $tmp/a.snv|должно быть больше, чем    0.000 и меньше, чем 1000.000
+1|trace $tmp/folder.dxf --walls A-WALL --out $tmp/a.snv|это папка, а не файл
+1|dxf $tmp/folder.dxf|это папка, а не файл
+CASES
+  # The bounds named as accepted are accepted.
+  "$cli" check --type 0 >/dev/null || fail "--type 0: exit $?"
+  "$cli" check --type 7 >/dev/null || fail "--type 7: exit $?"
+  "$cli" reflections "$hall" --range 999.9 >/dev/null || fail "--range 999.9: exit $?"
+  # A section needs a name.
+  for name in "" " "; do
+    "$cli" trace "$drawing" --walls A-WALL --section "$name" --out "$tmp/a.snv" >"$tmp/out" 2>"$tmp/err"
+    [ $? -eq 2 ] || fail "--section '$name' must exit 2"
+    has "$tmp/err" "Имя разреза не может быть пустым"
+  done
+  ls "$tmp"/a.* >/dev/null 2>&1 && fail "a refused command wrote a file"
+  ;;
 *) fail "unknown case $case_name" ;;
 esac
 echo "ok: $case_name"

@@ -67,6 +67,9 @@ TEST(NumberReaders, MessagesAreFormattedExactly)
   EXPECT_EQ(floatRangeMessage("КПД, %8.3f", 0, 1, ','),
             "Число \"КПД, %8.3f\" должно быть больше, чем    0,000 и меньше, чем    1,000");
   EXPECT_EQ(integerRangeMessage("доля, %d %", 1, 9), "Число \"доля, %d %\" должно быть больше, чем 1 и меньше, чем 9");
+  // Bounds both accepted are named so; without an upper bound only the lower one.
+  EXPECT_EQ(integerBoundsMessage("Тип зала", 0, 7), "Число \"Тип зала\" должно быть не меньше 0 и не больше 7");
+  EXPECT_EQ(integerBoundsMessage("Номер, %d", 0, INT32_MAX), "Число \"Номер, %d\" должно быть не меньше 0");
   EXPECT_EQ(formatFixed(300, 6, ','), "300,000000");
   EXPECT_EQ(formatFixed(0.0005, 3, '.', 8), "   0.001");  // printf rounding of a tie below
 }
