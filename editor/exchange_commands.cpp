@@ -9,6 +9,7 @@
 #include "graphic/results_table.h"
 #include "graphic/section_dxf.h"
 #include "ui/mnemonics.h"
+#include "ui/numreaders.h"
 #include "ui/uihooks.h"
 
 #include <QAction>
@@ -35,13 +36,6 @@ QString proposedName(const TConstruction& Section, const char* Extension)
     if (QStringLiteral("/\\:*?\"<>|").contains(c) || c < QChar(0x20)) c = QLatin1Char('_');
   if (name.isEmpty()) name = QStringLiteral("section");
   return name + QLatin1Char('.') + QLatin1String(Extension);
-}
-
-// The locale's decimal mark when it is one ASCII character, else a comma.
-char localeDecimalMark()
-{
-  const QString point = QLocale().decimalPoint();
-  return point.size() == 1 && point[0].unicode() < 0x80 ? char(point[0].unicode()) : ',';
 }
 
 bool calculationShown()
@@ -79,10 +73,7 @@ void SaveResultsCommand(QWidget* Parent)
     const QString path = uiHooks().fileName(Parent, true, proposedName(*CurrentConstruction, "csv"),
                                             u8(edstr::ResultsFilter), QStringLiteral("csv"));
     if (path.isEmpty()) return;
-    TResultsTableFormat format;
-    format.DecimalMark = localeDecimalMark();
-    format.Separator = format.DecimalMark == ';' ? ',' : ';';
-    SaveResultsCsv(*CurrentConstruction, path.toStdString(), format);
+    SaveResultsCsv(*CurrentConstruction, path.toStdString(), ResultsTableFormat(decimalSeparator()));
   });
 }
 

@@ -32,6 +32,14 @@ TRect around(TPoint a, TPoint b, int margin)
           std::max(a.Y, b.Y) + margin};
 }
 
+// What the mode says while the pointer is on no result: a section without a source has none
+// to show, and says why rather than showing an empty drawing.
+const char* idlePrompt()
+{
+  if (CurrentConstruction != nullptr && CalculationSource(*CurrentConstruction) == nullptr) return strings::NoSoundSource;
+  return strings::PromptChooseRezim;
+}
+
 } // namespace
 
 void THilightResultCNTX::Locate()
@@ -43,7 +51,7 @@ void THilightResultCNTX::Locate()
     FNear = std::hypot(double(a.X) - b.X, double(a.Y) - b.Y) <= HoverRadius;
   }
   if (!FNear || CurrentConstruction == nullptr) {
-    SetPrompt(strings::PromptChooseRezim);
+    SetPrompt(idlePrompt());
     return;
   }
   const TSpectatorPoint& p = FLine->FPoints[static_cast<std::size_t>(FIndex)];
@@ -71,7 +79,7 @@ void THilightResultCNTX::Draw()
 
 void TResultHoverCNTX::Execute()
 {
-  SetPrompt(strings::PromptChooseRezim);
+  SetPrompt(idlePrompt());
   THilight<THilightResultCNTX> h(this, TPoint{0, 0});
   for (;;) WaitEvent();
 }

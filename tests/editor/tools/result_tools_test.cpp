@@ -117,5 +117,23 @@ TEST_F(ResultToolsTest, ShortReflectorsDrawnApartAndCountedWhileTheModeRuns)
   EXPECT_TRUE(Log.Errors.empty());
 }
 
+// A section without a source has no result to show: the mode says why, on entry and wherever
+// the pointer goes, and the drawing is left as it is.
+TEST_F(EditorTest, WithoutASourceTheModeSaysSo)
+{
+  TConstruction& s = AddSection("Разрез");
+  TSectionBuilder b(s);
+  b.Spectators({20000, 0}, {40000, 0});
+  b.Wall({{13000, 5000}, {17000, 5000}});
+  s.FParametrs.SetRegionSize(60000, 25000);
+  Pump.Command([] { AcRezimExecute(TAction::AcCalc); });
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::PromptPanel], "в разрезе нет источника звука"); });
+  Pump.MoveTo({27000, 30});
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::PromptPanel], "в разрезе нет источника звука"); });
+  Quit();
+  RunEditor();
+  EXPECT_TRUE(Log.Errors.empty());
+}
+
 } // namespace
 } // namespace sonvela::testing
