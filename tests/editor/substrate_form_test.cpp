@@ -574,33 +574,47 @@ TEST_F(SubstrateFormTest, UnderlaysAreKeptWithTheProject)
   EXPECT_EQ(againSections[0]->FUnderlay->FPlacement, (TUnderlayPlacement{-15000, -7250, 1}));
   EXPECT_EQ(againSections[0]->FUnderlay->FFileName, drawing.toStdString());
 
-  // A picture cut short: shown, and said as the dialog says it.
-  {
-    QImage image(400, 300, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "JPG", 90));
-    const QString cutFile = File("cut.jpg", jpeg.left(jpeg.size() / 3));
-    auto jpg = std::make_shared<TUnderlay>();
-    jpg->FFileName = cutFile.toStdString();
-    jpg->FPlacement = {0, 0, 40};
-    cut->FUnderlay = jpg;
-    saveProject(*room, project);
-    std::unique_ptr<TRoom> cutRoom = loadProject(project, base, &warnings);
-    const std::vector<std::string> told = LoadProjectUnderlays(*cutRoom);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("обрезан"), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find("cut.jpg"), std::string::npos) << told[0];
-    EXPECT_TRUE(dynamic_cast<TConstructionList&>(*cutRoom->FSections)[2]->FUnderlay->FLoaded);
-  }
-
   // Without underlays the file is what it always was.
   plan->FUnderlay = nullptr;
   cut->FUnderlay = nullptr;
   EXPECT_EQ(saveProjectToBytes(*room), plain);
+  CurrentConstruction = nullptr;
+}
+
+// A picture cut short is shown when a project opens it, and said as the dialog says it.
+TEST_F(SubstrateFormTest, ACutPictureIsSaidWhenTheProjectOpens)
+{
+  useGraphicSections();
+  TMaterialBase base;
+  QImage image(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "JPG", 90));
+  const std::filesystem::path project = std::filesystem::path(Dir.filePath("hall.snv").toStdString());
+  TRoom room;
+  TConstruction* cut = dynamic_cast<TConstructionList&>(*room.FSections).AddSection("Разрез");
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole" : "cut");
+    auto jpg = std::make_shared<TUnderlay>();
+    jpg->FFileName = File("plan.jpg", whole ? jpeg : jpeg.left(jpeg.size() / 3)).toStdString();
+    jpg->FPlacement = {0, 0, 40};
+    cut->FUnderlay = jpg;
+    saveProject(room, project);
+    std::vector<std::string> warnings;
+    std::unique_ptr<TRoom> back = loadProject(project, base, &warnings);
+    const std::vector<std::string> told = LoadProjectUnderlays(*back);
+    EXPECT_TRUE(dynamic_cast<TConstructionList&>(*back->FSections)[0]->FUnderlay->FLoaded) << "shown";
+    if (whole) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("обрезан"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("plan.jpg"), std::string::npos) << told[0];
+  }
   CurrentConstruction = nullptr;
 }
 
