@@ -29,9 +29,11 @@ QString u8(const char* s)
   return QString::fromUtf8(s);
 }
 
-// Bounds of the region's width and height, in section units, both inclusive.
+// Bounds of the region's width and height, in section units, both inclusive. A region is
+// kept in thousandths of the unit in 32 bits: ten million units would not fit, and the
+// number read would fail only after the reader had passed it.
 constexpr double RegionMin = 5;
-constexpr double RegionMax = 10000000;
+constexpr double RegionMax = 2000000;
 
 } // namespace
 
@@ -115,8 +117,8 @@ void TRegionSizeForm::AcceptClick()
   // Each reader abandons the command with its message; nothing is changed before both pass.
   const double w = ReadFloat(FEdWidth->text(), edstr::RegionWidth, RegionMin, RegionMax, this);
   const double h = ReadFloat(FEdHeight->text(), edstr::RegionHeightRead, RegionMin, RegionMax, this);
-  ApplyRegionSize(unit, roundToInt(w * 1000), roundToInt(h * 1000));
-  accept();
+  // A region that fits no scale is refused with its message; the dialog stays open.
+  if (ApplyRegionSize(unit, roundToInt(w * 1000), roundToInt(h * 1000))) accept();
 }
 
 void TRegionSizeForm::AutoClick()

@@ -5,6 +5,7 @@
 #include "core/numeric.h"
 #include "core/room.h"
 #include "editor/strings.h"
+#include "editor/tools/edit_step.h"
 #include "editor/tools/shell.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
@@ -388,8 +389,17 @@ void TSubstrateForm::OkClick()
   }
   if (FchkResizeTerr->isChecked() && CurrentConstruction != nullptr) {
     const std::int32_t w = roundToInt(width * 1000), h = roundToInt(height * 1000);
+    // A region no scale can show is refused before anything changes; the dialog stays open.
+    const TConstParametrs& p = CurrentConstruction->FParametrs;
+    if (FView.AutoScaleIndex(p.LengthToInches(w), p.LengthToInches(h)) < 0) {
+      showMessage(this, u8(strings::AutoScaleRegionTooLarge), TMessageKind::Warning);
+      return;
+    }
+    // A step of its own, taken back by "Откат"; what was taken back before cannot be redone
+    // over it.
+    TEditStep step(std::make_unique<TUndoAll>());
     CurrentConstruction->FParametrs.SetRegionSize(w, h, FView.FGridStep);
-    ProjectChanged = true;
+    step.Commit();
   }
   accept();
 }
@@ -437,6 +447,7 @@ std::vector<std::string> LoadProjectUnderlays(TRoom& Room)
     } else {
       QImageReader reader(name);
       reader.setAutoTransform(true);
+      const QByteArray format = reader.format();
       const QSize size = reader.size();
       const int depth = reader.imageFormat() == QImage::Format_Invalid
                           ? 1
@@ -454,14 +465,20 @@ std::vector<std::string> LoadProjectUnderlays(TRoom& Room)
           u.FPicture.FSource = pixelBufferOf(picture);
           u.FPicture.FRatio = 1000.0 / u.FPlacement.Scale;
           u.FLoaded = true;
+          // Shown, but said, as the dialog says it: the lower part of a cut picture is grey.
+          QFile file(name);
+          if (file.open(QIODevice::ReadOnly) && file.size() <= (std::int64_t(1) << 31) &&
+              PictureTruncated(file.readAll(), format))
+            problems.push_back(u8(edstr::SubstrateTruncatedPicture).arg(QDir::toNativeSeparators(name)).toStdString());
         }
       }
     }
-    if (!u.FLoaded) {
+    // Not shown, but kept with the project until the user chooses another; said once.
+    if (!u.FLoaded && !u.FMissingTold) {
       problems.push_back(u8(edstr::SubstrateMissing)
                            .arg(QString::fromStdString(section.FName), QDir::toNativeSeparators(name), reason)
                            .toStdString());
-      section.FUnderlay = nullptr;
+      u.FMissingTold = true;
     }
   }
   return problems;

@@ -96,8 +96,9 @@ void FitToRegion(double w, double h, double Wu, double Hu, double& Width, double
 TPixelBuffer pixelBufferOf(const QImage& Picture);
 
 // Reads the pictures and drawings of the underlays a project file kept (every section's that
-// is not read yet). An underlay whose file is missing or cannot be read is left out of the
-// project; the returned texts say which, once each, for the user.
+// is not read yet). An underlay whose file is missing or cannot be read is not shown but stays
+// in the project, its link written back as it was read; the returned texts say which (once
+// for each underlay), and which pictures are cut short, for the user.
 std::vector<std::string> LoadProjectUnderlays(TRoom& Room);
 
 // Runs the underlay dialog for View; true when it was closed with "OK", the choice then

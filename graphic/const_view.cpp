@@ -169,19 +169,22 @@ void TConstView::AutoScale()
   TConstruction* s = CurrentConstruction;
   if (s == nullptr) return;
   TConstParametrs& p = s->FParametrs;
+  const int i = AutoScaleIndex(p.LengthToInches(p.FRegionWidth), p.LengthToInches(p.FRegionHeight));
+  if (i < 0) throw EAutoScale(strings::AutoScaleRegionTooLarge);
+  FSurface.ShowScaleIndex(i);
+  p.SetScale(ScaleDenominators[static_cast<std::size_t>(i)]);
+}
+
+int TConstView::AutoScaleIndex(double InchesWidth, double InchesHeight) const
+{
   const double ppi = FSurface.PixelsPerInch();
   // A collapsed window counts as one pixel: the region then fits nowhere and the user is told.
-  const double nH = std::trunc(p.LengthToInches(p.FRegionHeight) * ppi / std::max(1, FSurface.ClientHeight())) + 1;
-  const double nW = std::trunc(p.LengthToInches(p.FRegionWidth) * ppi / std::max(1, FSurface.ClientWidth())) + 1;
+  const double nH = std::trunc(InchesHeight * ppi / std::max(1, FSurface.ClientHeight())) + 1;
+  const double nW = std::trunc(InchesWidth * ppi / std::max(1, FSurface.ClientWidth())) + 1;
   const double n = std::max(nH, nW);
-  for (int i = static_cast<int>(ScaleDenominators.size()) - 1; i >= 0; --i) {
-    if (ScaleDenominators[static_cast<std::size_t>(i)] > n) {
-      FSurface.ShowScaleIndex(i);
-      p.SetScale(ScaleDenominators[static_cast<std::size_t>(i)]);
-      return;
-    }
-  }
-  throw EAutoScale(strings::AutoScaleRegionTooLarge);
+  for (int i = static_cast<int>(ScaleDenominators.size()) - 1; i >= 0; --i)
+    if (ScaleDenominators[static_cast<std::size_t>(i)] > n) return i;
+  return -1;
 }
 
 void TConstView::ShowAll()

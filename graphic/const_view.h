@@ -107,6 +107,10 @@ public:
   // in the scale box and sets it on the section. Raises EAutoScale, changing nothing, when
   // even 1:100000 is too fine.
   void AutoScale();
+  // The index in ScaleDenominators AutoScale would choose for a region of that size in
+  // inches; -1 when it fits no scale of the table. A region is checked by it before it is
+  // changed, so that one too large is refused with nothing changed.
+  int AutoScaleIndex(double InchesWidth, double InchesHeight) const;
   // The finest table scale at which every element of the section fits into the scroll box
   // (with a small margin), scrolled so that they stand in the middle; the region as AutoScale
   // when there are none. Raises EAutoScale, changing nothing, when no table scale fits.

@@ -126,8 +126,13 @@ void writeUnderlays(const TConstructionList& Sections, const std::filesystem::pa
     }
     W.WriteInt32(i);
     W.WriteBoolean(u.FIsDxf);
-    writeText(W, storedPath(relative));
-    writeText(W, storedPath(ec ? file : absolute));
+    if (!u.FLoaded && !(u.FStoredRelative.empty() && u.FStoredAbsolute.empty())) {
+      writeText(W, u.FStoredRelative);
+      writeText(W, u.FStoredAbsolute);
+    } else {
+      writeText(W, storedPath(relative));
+      writeText(W, storedPath(ec ? file : absolute));
+    }
     W.WriteDouble(u.FPlacement.X);
     W.WriteDouble(u.FPlacement.Y);
     W.WriteDouble(u.FPlacement.Scale);
@@ -171,6 +176,8 @@ void readUnderlays(TConstructionList& Sections, const std::filesystem::path& Pro
       if (std::filesystem::exists(beside, ec) || absolute.empty()) file = beside;
     }
     u->FFileName = storedPath(file.make_preferred());
+    u->FStoredRelative = relative;
+    u->FStoredAbsolute = absolute;
     entries.push_back({index, std::move(u)});
   }
   // Checked as a whole first: a refused record changes nothing.

@@ -36,8 +36,16 @@ public:
   TSubstrate FPicture;
   TUnderlayPlacement FPlacement;
   // False for an underlay read from a project file whose picture or drawing is still to be
-  // read from FFileName; it is not painted until then.
+  // read from FFileName (or could not be read: a file gone missing); it is not painted until
+  // then, and the project keeps its link.
   bool FLoaded = true;
+  // The two paths the project file held, written back as they were while the underlay is not
+  // loaded: a link to a drawing that is missing for now is not rewritten from where it was
+  // looked for.
+  std::string FStoredRelative;
+  std::string FStoredAbsolute;
+  // The user has been told that the file could not be read.
+  bool FMissingTold = false;
 
   // The underlay's size in its own units: a drawing's extents, a picture's pixels.
   double SourceWidth() const;
@@ -74,7 +82,8 @@ class TConstructionList;
 //
 // A project without underlays writes no record. A section appears at most once; anything
 // else refuses the whole record. Reading leaves the underlays unloaded (FLoaded false), with
-// FFileName the file found beside the project by the relative path, else the absolute path.
+// FFileName the file found beside the project by the relative path, else the absolute path;
+// an underlay still unloaded when written keeps the two paths it was read with.
 void writeUnderlays(const TConstructionList& Sections, const std::filesystem::path& Project, TBinaryWriter& W);
 void readUnderlays(TConstructionList& Sections, const std::filesystem::path& Project, TBinaryReader& R);
 

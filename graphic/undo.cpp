@@ -173,20 +173,45 @@ void TUndoSoundSettings::DoUndo()
 
 void TUndoList::Add(std::unique_ptr<TUndoElem> entry)
 {
-  FRedo.clear();
+  dropRedo();
   Push(std::move(entry));
+}
+
+void TUndoList::dropRedo()
+{
+  for (const auto& e : FRedo) FBytes -= e->ByteSize();
+  FRedo.clear();
 }
 
 void TUndoList::Push(std::unique_ptr<TUndoElem> entry)
 {
   FBytes += entry->ByteSize();
   FItems.push_back(std::move(entry));
+  Fit(FItems, FRedo);
+}
+
+void TUndoList::Fit(std::vector<std::unique_ptr<TUndoElem>>& grown, std::vector<std::unique_ptr<TUndoElem>>& other)
+{
+  // Steps to take back and steps to make again share one budget. The list that just grew
+  // gives up its farthest entries first (the oldest step, or the step to redo last), the
+  // other one only when that one is down to its newest.
   std::size_t largest = 0;
-  for (const auto& e : FItems) largest = std::max(largest, e->ByteSize());
+  for (const auto* list : {&FItems, &FRedo})
+    for (const auto& e : *list) largest = std::max(largest, e->ByteSize());
   const std::size_t budget = std::max(FBudgetFloor, LargestEntryFactor * largest);
-  while (FItems.size() > 1 && (static_cast<int>(FItems.size()) > MaxEntries || FBytes > budget)) {
-    FBytes -= FItems.front()->ByteSize();
-    FItems.erase(FItems.begin());
+  auto dropOldest = [this](std::vector<std::unique_ptr<TUndoElem>>& list) {
+    FBytes -= list.front()->ByteSize();
+    list.erase(list.begin());
+  };
+  for (auto* list : {&grown, &other})
+    while (static_cast<int>(list->size()) > MaxEntries) dropOldest(*list);
+  while (FBytes > budget) {
+    if (grown.size() > 1)
+      dropOldest(grown);
+    else if (!other.empty())
+      dropOldest(other);
+    else
+      break;
   }
 }
 
@@ -235,13 +260,13 @@ void TUndoList::TakeBack(bool redoable)
   if (redoable && entry->OfSection() && CurrentConstruction != nullptr) after = std::make_unique<TUndoAll>();
   entry->Undo();
   if (after) {
+    FBytes += after->ByteSize();
     FRedo.push_back(std::move(after));
-    // No more to redo than the history holds.
-    while (static_cast<int>(FRedo.size()) > MaxEntries) FRedo.erase(FRedo.begin());
+    Fit(FRedo, FItems);
   } else if (redoable) {
     // A step on the list of sections cannot be made again: the steps taken back before it
     // would then be redone out of order.
-    FRedo.clear();
+    dropRedo();
   }
 }
 
@@ -249,6 +274,7 @@ void TUndoList::Redo()
 {
   std::unique_ptr<TUndoElem> after = TakeNewest(FRedo);
   if (!after) return;
+  FBytes -= after->ByteSize();
   // Taken back anew by Undo, and redone again after that.
   auto before = std::make_unique<TUndoAll>();
   after->Undo();

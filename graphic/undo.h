@@ -130,9 +130,10 @@ protected:
 };
 
 // A bounded stack of entries, the oldest first; owns them. Bounded twice: at most 50
-// entries, and at most a byte budget of memory (the larger of BudgetFloor and eight times
-// the largest entry held, so that even the snapshots of a very large section leave eight
-// steps); the oldest entries go first, the newest always stays.
+// entries (and 50 steps to redo), and at most a byte budget of memory shared by the entries
+// and the steps to redo (the larger of BudgetFloor and eight times the largest entry held,
+// so that even the snapshots of a very large section leave eight steps); the farthest
+// entries go first, the newest always stays.
 class TUndoList {
 public:
   static constexpr int MaxEntries = 50;
@@ -166,13 +167,16 @@ public:
     FRedo.clear();
     FBytes = 0;
   }
-  // Memory held by the entries.
+  // Memory held by the entries and the steps to redo.
   std::size_t ByteSize() const { return FBytes; }
   void SetBudgetFloor(std::size_t bytes) { FBudgetFloor = bytes; }
 
 private:
   // Appends without touching the steps to redo.
   void Push(std::unique_ptr<TUndoElem> entry);
+  void dropRedo();
+  // Brings both lists within the bounds after `grown` gained an entry.
+  void Fit(std::vector<std::unique_ptr<TUndoElem>>& grown, std::vector<std::unique_ptr<TUndoElem>>& other);
   // Takes the newest entry of the current section out of list; null when there is none.
   static std::unique_ptr<TUndoElem> TakeNewest(std::vector<std::unique_ptr<TUndoElem>>& list);
   void TakeBack(bool redoable);

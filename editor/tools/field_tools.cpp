@@ -23,11 +23,6 @@ bool canHighlight()
   return ConstView != nullptr && CurrentConstruction != nullptr;
 }
 
-void invalidateView()
-{
-  if (ConstView != nullptr) ConstView->Invalidate();
-}
-
 // A line whose points were never computed has no positions to jump along.
 TSpectatorLine* calculatedLineNearest(TPoint P)
 {
@@ -132,9 +127,10 @@ void TInputMarkerCNTX::Execute()
     // The line exists (CanCalculate); one never computed keeps the marker unlabelled until it is.
     if (marker->FLine == nullptr) continue;
     marker->FIndex = marker->FLine->NearestPointIndex(marker->FPos);
+    // A step like a deletion: "Откат" takes back the newest marker and nothing before it.
+    TEditStep step(std::make_unique<TUndoMarkers>());
     c->FMarkers.Add(marker.release());
-    c->FParametrs.SetModified(true);
-    invalidateView();
+    step.Commit();
   }
   FieldAction = TAction::AcNone;
 }

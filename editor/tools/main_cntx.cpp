@@ -10,6 +10,7 @@
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/live_results.h"
+#include "graphic/strings.h"
 #include "graphic/undo.h"
 
 #include <algorithm>
@@ -249,6 +250,26 @@ void ResetSizeTool()
   shell().ReleaseButtons(TToolBar::EditSizeBar);
 }
 
+namespace {
+
+// What the view's pixel size follows: a step that changes it (a region or unit taken back or
+// made again) needs the view's mapping worked out anew, or the drawing is shown stretched.
+struct TRegionShown {
+  std::uint8_t Unit = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  friend bool operator==(const TRegionShown&, const TRegionShown&) = default;
+};
+
+TRegionShown regionShown()
+{
+  if (CurrentConstruction == nullptr) return {};
+  const TConstParametrs& p = CurrentConstruction->FParametrs;
+  return {p.FUnit, p.FRegionWidth, p.FRegionHeight};
+}
+
+} // namespace
+
 void UndoStep()
 {
   // Nothing of the current section (or no section at all): nothing happens. Entries of
@@ -257,7 +278,7 @@ void UndoStep()
   resultsCache().MarkStale();
   ProjectChanged = true;
   const TConstruction* section = CurrentConstruction;
-  const std::uint8_t unit = section != nullptr ? section->FParametrs.FUnit : 0;
+  const TRegionShown shown = regionShown();
   try {
     undoHistory().Undo();
   } catch (const EError& e) {
@@ -271,9 +292,7 @@ void UndoStep()
     for (int i = 0; i < EditorSections->Count(); ++i)
       if ((*EditorSections)[i] == CurrentConstruction) shell().SelectSection(i);
   }
-  if (CurrentConstruction != section ||
-      (CurrentConstruction != nullptr && CurrentConstruction->FParametrs.FUnit != unit))
-    ShowCurrentSection();
+  if (CurrentConstruction != section || regionShown() != shown) ShowCurrentSection();
   invalidateView();
 }
 
@@ -282,15 +301,14 @@ void RedoStep()
   if (!undoHistory().CanRedo()) return;
   resultsCache().MarkStale();
   ProjectChanged = true;
-  const TConstruction* section = CurrentConstruction;
-  const std::uint8_t unit = section != nullptr ? section->FParametrs.FUnit : 0;
+  const TRegionShown shown = regionShown();
   try {
     undoHistory().Redo();
     if (CurrentConstruction != nullptr) CurrentConstruction->FParametrs.SetModified(true);
   } catch (const EError& e) {
     shell().ShowError(std::string(strings::ErrUndoFailed) + e.what());
   }
-  if (CurrentConstruction != nullptr && CurrentConstruction->FParametrs.FUnit != unit) ShowCurrentSection();
+  if (regionShown() != shown) ShowCurrentSection();
   invalidateView();
 }
 
@@ -460,15 +478,29 @@ void RegionAutoSize()
       b.Left < b.Right ? roundToInt((double(b.Right) - double(b.Left)) * 1.1) : EmptyRegionWidth;
   const std::int32_t h =
       b.Top < b.Bottom ? roundToInt((double(b.Bottom) - double(b.Top)) * 1.1) : EmptyRegionHeight;
+  TEditStep step(std::make_unique<TUndoAll>());
   p.SetRegionSize(w, h, ConstView != nullptr ? ConstView->FGridStep : 0);
-  ProjectChanged = true;
-  invalidateView();
+  // The paint box follows the region at once, the scale stays: the drawing is never shown
+  // stretched (even when the dialog is then cancelled).
+  if (ConstView != nullptr) ConstView->UpdateScale();
+  step.Commit();
 }
 
-void ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height)
+bool RegionFitsView(std::uint8_t Unit, double Width, double Height)
 {
-  if (CurrentConstruction == nullptr) return;
+  if (ConstView == nullptr) return true;
+  const double inches = unitMillimetres(Unit) / 1000 / 25.4;
+  return ConstView->AutoScaleIndex(Width * inches, Height * inches) >= 0;
+}
+
+bool ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height)
+{
+  if (CurrentConstruction == nullptr) return false;
   TConstruction& c = *CurrentConstruction;
+  if (!RegionFitsView(Unit, Width, Height)) {
+    shell().ShowError(strings::AutoScaleRegionTooLarge);
+    return false;
+  }
   {
     // Another unit keeps the drawing's real size (its coordinates are converted); unit and
     // region are one step. A conversion that does not fit is refused before any change.
@@ -480,6 +512,7 @@ void ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height)
   ProjectChanged = true;
   AutoScaleReported();
   invalidateView();
+  return true;
 }
 
 } // namespace sonvela

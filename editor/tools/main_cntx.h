@@ -94,13 +94,18 @@ void ShowCurrentSection();
 // AutoScale of the view; a region too large for the table is reported, the scale stays.
 void AutoScaleReported();
 // The region dialog's "Авто": 1.1 times the drawing's bounds, or 1500000 x 1000000 model
-// units along an axis where the drawing has no extent. Set on the current section at once.
+// units along an axis where the drawing has no extent. Set on the current section at once,
+// as one undoable step; the view keeps its scale.
 void RegionAutoSize();
 constexpr std::int32_t EmptyRegionWidth = 1500000;
 constexpr std::int32_t EmptyRegionHeight = 1000000;
 // The region dialog accepted: unit (converting the drawing, which keeps its real size), region
 // size (model units of the new unit), then AutoScale; one undoable step. A unit whose
-// coordinates would not fit is refused with EError and nothing changes.
-void ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height);
+// coordinates would not fit is refused with EError and nothing changes; a region that fits
+// no scale of the table is refused with its message (false) and nothing changes.
+bool ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height);
+// Whether a region of Width x Height model units in Unit fits a scale of the table in the
+// view; true with no view.
+bool RegionFitsView(std::uint8_t Unit, double Width, double Height);
 
 } // namespace sonvela

@@ -214,6 +214,57 @@ TEST_F(EditorWindowTest, RegionDialogRefusesTooSmallAWidthAndAcceptsTheBound)
   EXPECT_FALSE(start.Room().FSaved);
 }
 
+TEST_F(EditorWindowTest, RegionDialogRefusesWhatThirtyTwoBitsOrNoScaleCanHold)
+{
+  TMainF start;
+  TConstruction* s = sections(start).AddSection("Разрез");
+  s->FParametrs.SetRegionSize(50000, 20000);
+  std::int32_t scale = 0;
+  int steps = 0;
+  Ui.modals.push_back([&](QDialog& d) {
+    struct TLeave {
+      TSteps& S;
+      ~TLeave() { S.InDialog = false; }
+    } leave{Steps};
+    auto& form = dynamic_cast<TRegionSizeForm&>(d);
+    // 9 999 999 cm are 99 999 990 000 model units: refused by the reader, before any change.
+    form.EdIzmBox()->setCurrentIndex(1);
+    form.EdWidth()->setText("9999999");
+    form.AcceptButton()->click();
+    EXPECT_EQ(s->FParametrs.FUnit, luMetre);
+    EXPECT_EQ(s->FParametrs.FRegionWidth, 50000);
+    // 1 999 999 m fit 32 bits but no scale of the table: refused with the view's message.
+    form.EdIzmBox()->setCurrentIndex(2);
+    form.EdWidth()->setText("1999999");
+    form.AcceptButton()->click();
+    EXPECT_EQ(s->FParametrs.FRegionWidth, 50000);
+    EXPECT_TRUE(form.isVisible()) << "still open";
+    return int(QDialog::Rejected);
+  });
+  Steps.Add([&] {
+    scale = s->FParametrs.FScale;
+    steps = undoHistory().Count();
+    Steps.InDialog = true;
+    editorWindow()->Action(TAction::AcRegionSize)->trigger();
+  });
+  Steps.Add([&] {
+    // The editor goes on as it was: the same scale, the paint box the region's.
+    EXPECT_EQ(s->FParametrs.FScale, scale);
+    EXPECT_EQ(ConstView->XToPixel(s->FParametrs.FRegion.Left + 50000), ConstView->FPixelWidth);
+    EXPECT_GT(ConstView->FPixelWidth, 0);
+    EXPECT_EQ(undoHistory().Count(), steps) << "no step was made";
+    editorWindow()->close();
+  });
+  Steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_TRUE(Steps.Done());
+  ASSERT_EQ(Ui.messages.size(), 2) << Ui.messages.join("|").toStdString();
+  EXPECT_TRUE(Ui.messages[0].contains("Ширина области")) << Ui.messages[0].toStdString();
+  EXPECT_TRUE(Ui.messages[0].contains("2000000")) << Ui.messages[0].toStdString();
+  EXPECT_TRUE(Ui.messages[1].contains("Область конструкции слишком велика")) << Ui.messages[1].toStdString();
+  EXPECT_EQ(s->FParametrs.FRegionWidth, 50000);
+}
+
 TEST_F(EditorWindowTest, SectionsAddedAndTheLastDeletedThroughTheWindow)
 {
   TMainF start;

@@ -14,7 +14,9 @@
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/section_generator.h"
+#include "graphic/strings.h"
 #include "graphic/underlay.h"
+#include "graphic/undo.h"
 #include "support/editor_fixture.h"
 #include "ui/scripted_ui.h"
 #include "view/qt_canvas.h"
@@ -352,6 +354,47 @@ TEST_F(SubstrateFormTest, TheAcceptedChoiceBecomesTheSectionsUnderlay)
   EXPECT_DOUBLE_EQ(Section.FUnderlay->FPlacement.Y, Section.FParametrs.FRegion.Top);
 }
 
+TEST_F(SubstrateFormTest, TheRegionChangeIsAStepAndARefusalChangesNothing)
+{
+  // A step taken back, waiting to be made again.
+  undoHistory().Clear();
+  auto* wall = new TWallPolyLine;
+  Section.FElements.Add(wall);
+  wall->AddNode({0, 0});
+  wall->AddNode({1000, 0});
+  undoHistory().Add(std::make_unique<TUndoInputElem>(0));
+  undoHistory().Undo();
+  ASSERT_EQ(undoHistory().RedoCount(), 1);
+  const TRect region = Section.FParametrs.FRegion;
+
+  // 1 500 km fit no scale of the table: refused with the view's message, the dialog stays
+  // open, and neither the region nor the history has changed.
+  TSubstrateForm form(View);
+  form.show();
+  Open(form, File("wide.dxf", WideDxf));
+  form.txtSubstrateWidth()->setText("1500000");
+  form.okBtn()->click();
+  ASSERT_EQ(Ui.messages.size(), 1);
+  EXPECT_EQ(Ui.messages[0].toStdString(), strings::AutoScaleRegionTooLarge);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_NE(form.result(), QDialog::Accepted);
+  EXPECT_EQ(Section.FParametrs.FRegion, region);
+  EXPECT_EQ(undoHistory().Count(), 0);
+  EXPECT_EQ(undoHistory().RedoCount(), 1);
+
+  // Accepted: one step, which leaves nothing to redo over it and takes the region back.
+  form.txtSubstrateWidth()->setText("1234,5");
+  form.okBtn()->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(Section.FParametrs.FRegionWidth, 1234500);
+  EXPECT_EQ(undoHistory().Count(), 1);
+  EXPECT_EQ(undoHistory().RedoCount(), 0);
+  undoHistory().Undo();
+  EXPECT_EQ(Section.FParametrs.FRegion, region);
+  EXPECT_EQ(Section.FElements.Count(), 0) << "the wall taken back before stays taken back";
+  undoHistory().Clear();
+}
+
 TEST_F(SubstrateFormTest, TheUnderlayKeepsItsPlacementAndProportions)
 {
   testing::TRecordingCanvas& canvas = Surface.Recorder;
@@ -506,20 +549,72 @@ TEST_F(SubstrateFormTest, UnderlaysAreKeptWithTheProject)
   ASSERT_TRUE(awaySections[2]->FUnderlay);
   EXPECT_TRUE(missing.empty());
 
-  // The drawing gone from beside the first project: said once, the project opens without it.
+  // The drawing gone from beside the first project: said once, the project opens without
+  // showing it, and keeps its link (both paths as they were) through the next save.
   std::unique_ptr<TRoom> gone = loadProject(project, base, &warnings);
   const std::vector<std::string> said = LoadProjectUnderlays(*gone);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_NE(said[0].find("План"), std::string::npos) << said[0];
   EXPECT_NE(said[0].find("файл не найден"), std::string::npos) << said[0];
+  EXPECT_TRUE(LoadProjectUnderlays(*gone).empty()) << "said once";
   auto& goneSections = dynamic_cast<TConstructionList&>(*gone->FSections);
-  EXPECT_FALSE(goneSections[0]->FUnderlay);
+  ASSERT_TRUE(goneSections[0]->FUnderlay);
+  EXPECT_FALSE(goneSections[0]->FUnderlay->FLoaded);
   EXPECT_TRUE(goneSections[2]->FUnderlay);
+  // Saved elsewhere and the drawing put back beside the first project: the link finds it.
+  const std::filesystem::path copy = std::filesystem::path(other.filePath("copy.snv").toStdString());
+  saveProject(*gone, copy);
+  std::filesystem::rename(other.filePath("hall.dxf").toStdString(), drawing.toStdString());
+  std::unique_ptr<TRoom> again = loadProject(copy, base, &warnings);
+  EXPECT_TRUE(LoadProjectUnderlays(*again).empty());
+  auto& againSections = dynamic_cast<TConstructionList&>(*again->FSections);
+  ASSERT_TRUE(againSections[0]->FUnderlay);
+  EXPECT_TRUE(againSections[0]->FUnderlay->FLoaded);
+  EXPECT_TRUE(againSections[0]->FUnderlay->FIsDxf);
+  EXPECT_EQ(againSections[0]->FUnderlay->FPlacement, (TUnderlayPlacement{-15000, -7250, 1}));
+  EXPECT_EQ(againSections[0]->FUnderlay->FFileName, drawing.toStdString());
 
   // Without underlays the file is what it always was.
   plan->FUnderlay = nullptr;
   cut->FUnderlay = nullptr;
   EXPECT_EQ(saveProjectToBytes(*room), plain);
+  CurrentConstruction = nullptr;
+}
+
+// A picture cut short is shown when a project opens it, and said as the dialog says it.
+TEST_F(SubstrateFormTest, ACutPictureIsSaidWhenTheProjectOpens)
+{
+  useGraphicSections();
+  TMaterialBase base;
+  QImage image(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "JPG", 90));
+  const std::filesystem::path project = std::filesystem::path(Dir.filePath("hall.snv").toStdString());
+  TRoom room;
+  TConstruction* cut = dynamic_cast<TConstructionList&>(*room.FSections).AddSection("Разрез");
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole" : "cut");
+    auto jpg = std::make_shared<TUnderlay>();
+    jpg->FFileName = File("plan.jpg", whole ? jpeg : jpeg.left(jpeg.size() / 3)).toStdString();
+    jpg->FPlacement = {0, 0, 40};
+    cut->FUnderlay = jpg;
+    saveProject(room, project);
+    std::vector<std::string> warnings;
+    std::unique_ptr<TRoom> back = loadProject(project, base, &warnings);
+    const std::vector<std::string> told = LoadProjectUnderlays(*back);
+    EXPECT_TRUE(dynamic_cast<TConstructionList&>(*back->FSections)[0]->FUnderlay->FLoaded) << "shown";
+    if (whole) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("обрезан"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("plan.jpg"), std::string::npos) << told[0];
+  }
   CurrentConstruction = nullptr;
 }
 

@@ -240,6 +240,44 @@ TEST_F(UndoTest, TheHistoryKeepsWithinItsByteBudgetOldestFirst)
   EXPECT_EQ(history.ByteSize(), 0u);
 }
 
+TEST_F(UndoTest, StepsToRedoCountAgainstTheSameBudget)
+{
+  // Small steps on a section whose snapshot takes some kilobytes: each step taken back keeps
+  // the whole section to make it again.
+  auto* wall = new TWallPolyLine;
+  section.FElements.Add(wall);
+  for (int i = 0; i < 500; ++i) wall->AddNode({i * 100, (i % 2) * 100});
+  history.Add(std::make_unique<TUndoAll>());
+  const std::size_t snapshot = history.ByteSize();
+  history.Clear();
+  for (int i = 0; i < 40; ++i) history.Add(std::make_unique<TUndoNodePosition>(i));
+  const std::size_t steps = history.ByteSize();
+  history.Undo();
+  EXPECT_GE(history.ByteSize(), steps + snapshot - sizeof(TUndoNodePosition)) << "the step to redo is counted";
+
+  // With a small floor the bound is eight snapshots, whatever is undone.
+  history.SetBudgetFloor(0);
+  for (int i = 0; i < 30; ++i) {
+    history.Undo();
+    ASSERT_LE(history.ByteSize(), TUndoList::LargestEntryFactor * snapshot) << "after " << i + 2 << " undos";
+  }
+  // Seven snapshots and the nine small steps left fill the budget; the farthest steps to redo
+  // gave way, the steps still to take back stay.
+  EXPECT_EQ(history.RedoCount(), 7);
+  EXPECT_EQ(history.Count(), 9);
+  // The nearest steps are made again; the history as a whole stays within the bound.
+  for (int i = 0; i < 7; ++i) history.Redo();
+  EXPECT_EQ(history.RedoCount(), 0);
+  EXPECT_EQ(history.Count(), 16);
+  EXPECT_LE(history.ByteSize(), TUndoList::LargestEntryFactor * snapshot);
+  // A new step leaves nothing to redo, and its memory goes with it.
+  history.Undo();
+  history.Add(std::make_unique<TUndoNodePosition>(0));
+  EXPECT_EQ(history.RedoCount(), 0);
+  while (history.Count() > 0) history.Rollback();
+  EXPECT_EQ(history.ByteSize(), 0u) << "every entry gone, nothing left counted";
+}
+
 TEST_F(UndoTest, ReadingASectionEmptiesTheHistory)
 {
   drawWall({0, 0}, {1000, 0});

@@ -101,7 +101,7 @@ TEST_F(FieldToolsTest, MarkersSnapToTheNearestComputedPointNeverTheFarEnd)
     EXPECT_EQ(S->FMarkers[2]->FIndex, 100);
     for (const TMarker* m : S->FMarkers.Items()) EXPECT_EQ(m->FLine, Seats);
     EXPECT_TRUE(S->FParametrs.FModified) << "a new marker is a change of the section";
-    EXPECT_EQ(undoHistory().Count(), 0) << "markers are not steps";
+    EXPECT_EQ(undoHistory().Count(), 3) << "each new marker is a step";
   });
   // The highlight stood on the point of the last click.
   Check([] { recorder().Ops.clear(); });
@@ -260,6 +260,35 @@ TEST_F(FieldToolsTest, DeleteAllMarkersAsksAndNoDeletesNothing)
     ASSERT_EQ(S->FMarkers.Count(), 2);
     EXPECT_EQ(S->FMarkers[0]->FLine, Seats);
     EXPECT_EQ(S->FMarkers[1]->FIndex, 150);
+  });
+  QuitAndRun();
+}
+
+TEST_F(FieldToolsTest, UndoTakesBackTheNewestMarkerStepAndNoMore)
+{
+  // M1 and M2 placed, M1 deleted, M3 placed: "Откат" takes back M3 alone, the next one
+  // brings M1 back, "Повтор" places M3 again.
+  Enter();
+  Tool(TAction::AcInputMarker);
+  Pump.ClickAt(At(20)).ClickAt(At(120));
+  Tool(TAction::AcDelMarker);
+  Pump.MoveTo(At(20)).Click();
+  Tool(TAction::AcInputMarker);
+  Pump.ClickAt(At(180));
+  auto indexes = [this] {
+    std::vector<int> out;
+    for (const TMarker* m : S->FMarkers.Items()) out.push_back(m->FIndex);
+    return out;
+  };
+  Check([&] { EXPECT_THAT(indexes(), ::testing::ElementsAre(120, 180)); });
+  Pump.Command(AcUndoExecute);
+  Check([&] { EXPECT_THAT(indexes(), ::testing::ElementsAre(120)) << "M3 taken back, M1 still deleted"; });
+  Pump.Command(AcUndoExecute);
+  Check([&] { EXPECT_THAT(indexes(), ::testing::ElementsAre(20, 120)); });
+  Pump.Command(AcRedoExecute).Command(AcRedoExecute);
+  Check([&] {
+    EXPECT_THAT(indexes(), ::testing::ElementsAre(120, 180));
+    for (const TMarker* m : S->FMarkers.Items()) EXPECT_EQ(m->FLine, S->FElements[1]);
   });
   QuitAndRun();
 }

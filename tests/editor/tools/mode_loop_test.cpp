@@ -351,6 +351,52 @@ TEST_F(EditorTest, RegionSizeDialogAcceptedAutoScales)
   EXPECT_EQ(Log.RegionDialogs, 1);
 }
 
+TEST_F(EditorTest, ARegionTakenBackOrMadeAgainIsShownAtItsOwnSize)
+{
+  TConstruction& s = AddSection("Зал");
+  TSectionBuilder(s).Wall({{-10000, -4000}, {10000, -4000}, {10000, 4000}});
+  s.FParametrs.SetRegionSize(25000, 11000);
+  // Whether the paint box is the region at the scale shown: the region's far corner lands on
+  // the paint box's far corner, and working the view out anew changes nothing.
+  auto consistent = [&s] {
+    TConstView& v = constView();
+    EXPECT_EQ(v.XToPixel(s.FParametrs.FRegion.Left + s.FParametrs.FRegionWidth), v.FPixelWidth);
+    EXPECT_EQ(v.YToPixel(s.FParametrs.FRegion.Bottom - s.FParametrs.FRegionHeight), v.FPixelHeight);
+    const int w = v.FPixelWidth, h = v.FPixelHeight;
+    v.UpdateScale();
+    EXPECT_EQ(v.FPixelWidth, w);
+    EXPECT_EQ(v.FPixelHeight, h);
+  };
+  Log.RegionDialog = [] { return ApplyRegionSize(luMetre, 40000, 16000); };
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Pump.Command(AcRegionSizeExecute);
+  Check([&] { EXPECT_EQ(s.FParametrs.FRegionWidth, 40000); });
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    EXPECT_EQ(s.FParametrs.FRegionWidth, 25000);
+    consistent();
+  });
+  Pump.Command(AcRedoExecute);
+  Check([&] {
+    EXPECT_EQ(s.FParametrs.FRegionHeight, 16000);
+    consistent();
+  });
+  // The dialog's "Авто" (the region to the drawing) is a step too, shown at once.
+  Check([&] {
+    RegionAutoSize();
+    EXPECT_EQ(s.FParametrs.FRegionWidth, 22000);
+    consistent();
+  });
+  Pump.Command(AcUndoExecute);
+  Check([&] {
+    EXPECT_EQ(s.FParametrs.FRegionWidth, 40000);
+    consistent();
+  });
+  Quit();
+  RunEditor();
+  EXPECT_TRUE(Log.Errors.empty());
+}
+
 TEST_F(EditorTest, RegionAutoSizeOfAnEmptyAndOfADrawnSection)
 {
   TConstruction& empty = AddSection("Пустой");
@@ -374,14 +420,16 @@ TEST_F(EditorTest, RegionTooLargeForEveryScaleIsReportedAndTheScaleStays)
 {
   TConstruction& s = AddSection("Разрез");
   s.FParametrs.SetRegionSize(50000, 20000);
-  Check([&] { ApplyRegionSize(luMetre, 10000000, 10000000); });
-  Check([&] { ApplyRegionSize(luMetre, 9000000, 9000000); });
+  Check([&] { EXPECT_TRUE(ApplyRegionSize(luMetre, 9000000, 9000000)); });
+  Check([&] { EXPECT_FALSE(ApplyRegionSize(luMetre, 10000000, 10000000)); });
   Quit();
   RunEditor();
-  // 10 km fits no scale of the table: reported once, the scale of 9 km stays untouched.
+  // 10 km fits no scale of the table: reported once and refused before anything changed;
+  // the region and scale of 9 km stay untouched.
   ASSERT_EQ(Log.Errors.size(), 1u);
   EXPECT_EQ(s.FParametrs.FRegionWidth, 9000000);
   EXPECT_EQ(s.FParametrs.FScale, 100000);
+  EXPECT_EQ(undoHistory().Count(), 1) << "the refusal is no step";
 }
 
 TEST_F(EditorTest, SectionListAddRenameSelectDelete)
