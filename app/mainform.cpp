@@ -330,7 +330,8 @@ bool TMainF::SaveAsClick()
 {
   // The dialog proposes the project's own file, so a copy is one change of name away.
   const QString current = QString::fromStdString(FRoom->FFileName);
-  QString path = uiHooks().fileName(this, true, current.isEmpty() ? projectFolder() : current,
+  // A project's first save starts in the user's documents, not in the program's folder.
+  QString path = uiHooks().fileName(this, true, current.isEmpty() ? UserDocumentsFolder() : current,
                                     u8(appstr::ProjectFilter), u8(appstr::ProjectExt));
   if (path.isEmpty()) {
     // A cancelled dialog still writes a project that already has its file.

@@ -48,15 +48,18 @@ std::string fillPlaceholders(std::string_view pattern, std::initializer_list<std
 }
 
 // The text rewritten with '.' as the separator, or empty when it is not a decimal number
-// of the accepted form.
+// of the accepted form. The point and the comma both mark the decimals, whatever the locale
+// says: a Russian user types a comma under any locale, and a number here never has a
+// thousands separator for either to be mistaken for.
 std::string normalizeFloat(std::string_view s, char sep)
 {
+  const auto isMark = [sep](char c) { return c == sep || c == '.' || c == ','; };
   std::string out;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
   int digits = 0;
   while (i < s.size() && isDigit(s[i])) { out += s[i++]; ++digits; }
-  if (i < s.size() && s[i] == sep) {
+  if (i < s.size() && isMark(s[i])) {
     out += '.';
     ++i;
     while (i < s.size() && isDigit(s[i])) { out += s[i++]; ++digits; }

@@ -22,7 +22,7 @@ struct TNumberRead {
 };
 
 // A decimal number: optional blanks around it, an optional sign, digits with at most one
-// decimal separator (the given one only), an optional exponent. A value beyond the range
+// decimal mark (the given separator, a point or a comma), an optional exponent. A value beyond the range
 // of a double is not a number. Bounds are inclusive; NaN is never inside them.
 TNumberRead<double> parseFloat(std::string_view text, std::string_view label, double min, double max,
                                char decimalSeparator);

@@ -555,11 +555,17 @@ void TMainForm::LayoutPanels()
   const bool help = Action(TAction::AcHotHelp)->isChecked();
   const int available = std::max(0, FSplitter->height());
   FHelpFrame->setVisible(help);
-  if (help) {
-    const int top = roundToInt(available * 0.66);
-    FSplitter->setSizes({top, std::max(0, available - top)});
-  } else {
-    FSplitter->setSizes({available, 0});
+  // The split is set when the help pane is switched on or off (and at the first layout); a
+  // mode or section change, which lays the panels out again, keeps what the user made of it.
+  if (!FHelpLaidOut || help != FHelpShown) {
+    if (help) {
+      const int top = roundToInt(available * 0.66);
+      FSplitter->setSizes({top, std::max(0, available - top)});
+    } else {
+      FSplitter->setSizes({available, 0});
+    }
+    FHelpLaidOut = available > 0;
+    FHelpShown = help;
   }
   // The short reflectors' note, while shown, takes its room from the prompt.
   int note = 0;
@@ -664,7 +670,7 @@ void TMainForm::AcSaveUpdate()
 
 void TMainForm::AcAddExecute()
 {
-  QString name;
+  QString name = u8(ProposedSectionName());
   if (!inputQuery(this, u8(edstr::SectionCaption), u8(edstr::SectionNewPrompt), name)) return;
   runGuarded([&] { SectionAddCommand(name.toStdString()); });
 }
@@ -781,7 +787,10 @@ void TMainForm::FormKeyDown(QKeyEvent* Event)
   if (b & Qt::RightButton) shift |= ssRight;
   if (b & Qt::MiddleButton) shift |= ssMiddle;
   // Home is the view's, whatever tool runs.
-  if (Event->key() == Qt::Key_Home && m == Qt::NoModifier) return ShowAllClick();
+  if (Event->key() == Qt::Key_Home && m == Qt::NoModifier) {
+    EventKeyTaken = true;
+    return ShowAllClick();
+  }
   // The text goes with the code: ';', '@' or the decimal separator have no code of their own
   // on every keyboard. Esc that no context takes (a typed coordinate clears first) ends the
   // current pick as the right button does.
@@ -795,9 +804,24 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
   auto* w = qobject_cast<QWidget*>(Watched);
   if (w == nullptr || w->window() != this || !isVisible()) return false;
   auto* key = static_cast<QKeyEvent*>(Event);
-  // Each key press reaches the contexts once, whichever control has the focus.
+  // Each key press reaches the contexts once, whichever control has the focus. A key a
+  // context has used (a typed coordinate, space turning a dimension, Home) goes no further:
+  // the scale box or the section list holding the focus would otherwise take it as a choice
+  // of their own ("2" picks 1:2000, Home 1:100000).
   QWidget* focus = QApplication::focusWidget();
-  if (t == QEvent::KeyPress && (w == focus || (focus == nullptr && w == this))) FormKeyDown(key);
+  if (t == QEvent::KeyPress && (w == focus || (focus == nullptr && w == this))) {
+    FormKeyDown(key);
+    if (EventKeyTaken) {
+      FKeyTaken = key->key();
+      return true;
+    }
+    FKeyTaken = 0;
+  }
+  // The release of a key taken goes with it.
+  if (t == QEvent::KeyRelease && FKeyTaken != 0 && key->key() == FKeyTaken && !key->isAutoRepeat()) {
+    FKeyTaken = 0;
+    return true;
+  }
   // Space never presses the section list's buttons.
   const bool listButton = w == FAddButton || w == FDelButton || w == FChangeButton;
   return listButton && key->key() == Qt::Key_Space;

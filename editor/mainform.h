@@ -132,6 +132,11 @@ private:
   QMenu* FSizeMenu = nullptr;
   QAction* FSizeMenuAction = nullptr;
   THelpFrame* FPreviousHelpTarget = nullptr;
+  // The key a context took at its press: its release is not the focused control's either.
+  int FKeyTaken = 0;
+  // The help pane's split was set for this state of the pane.
+  bool FHelpLaidOut = false;
+  bool FHelpShown = false;
 };
 
 // Windows virtual-key code of a Qt key, as the contexts read EventKey.

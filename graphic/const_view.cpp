@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
@@ -201,8 +202,16 @@ void TConstView::ShowAll()
               : r;
     any = true;
   }
-  if (!any) return AutoScale();
   TConstParametrs& p = s->FParametrs;
+  // Only the region is drawn: what lies beyond it cannot be shown, and fitting it in would
+  // pick a scale at which the drawing is a speck or nothing at all.
+  const TRect& region = p.FRegion;
+  if (any) {
+    all = TRect{std::max(all.Left, region.Left), std::max(all.Top, region.Top), std::min(all.Right, region.Right),
+                std::min(all.Bottom, region.Bottom)};
+    any = all.Left <= all.Right && all.Top <= all.Bottom;
+  }
+  if (!any) return AutoScale();
   const double ppi = FSurface.PixelsPerInch();
   // A margin keeps the outermost lines and marks off the window's edge.
   constexpr int Margin = 16;
@@ -431,6 +440,11 @@ std::string TConstView::LengthAngleText(TPoint p1, TPoint p2) const
 {
   const double dx = double(p1.X) - p2.X, dy = double(p1.Y) - p2.Y;
   const std::int32_t length = roundToInt(std::hypot(dx, dy));
+  // The length to the model unit, as typed: 12.345 is not 12.35 here.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", length / 1000.0);
+  std::string lengthText(buf);
+  if (const auto dot = lengthText.find('.'); dot != std::string::npos) lengthText.replace(dot, 1, FDecimalSeparator);
   double degrees = length == 0 ? 0.0 : std::atan2(dy, dx) * 180 / 3.14159265358979323846;
   if (degrees < 0) degrees += 360;
   // Tenths, halves to the even tenth; 359.96 shows as 0.
@@ -438,7 +452,7 @@ std::string TConstView::LengthAngleText(TPoint p1, TPoint p2) const
   if (tenths >= 3600) tenths -= 3600;
   std::string angle = std::to_string(tenths / 10);
   if (tenths % 10 != 0) angle += FDecimalSeparator + std::to_string(tenths % 10);
-  return "L=" + lengthText(length, FDecimalSeparator) + " A=" + angle + "\u00B0";
+  return "L=" + lengthText + " A=" + angle + "\u00B0";
 }
 
 } // namespace sonvela

@@ -6,7 +6,9 @@
 #include "report/geometry_report.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -102,6 +104,10 @@ private:
   TVariableMap FVariables;
   // The section and the template of the geometry run, while it runs.
   const TConstruction* FGeometrySection = nullptr;
+  // The drawing's fit on the sheet for the map box it was found for, kept while one sheet is
+  // prepared (finding it draws the section at every scale it tries).
+  mutable std::optional<std::pair<QSizeF, TDrawingFit>> FFit;
+  TDrawingFit geometryFit() const;
   TReport* FGeometryReport = nullptr;
 };
 

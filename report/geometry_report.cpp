@@ -447,6 +447,7 @@ auto TReportModule::withGeometry(const TConstruction& section, TPicture::TDraw m
       M.FRoom = nullptr;
       M.FGeometrySection = nullptr;
       M.FGeometryReport = nullptr;
+      M.FFit.reset();
       if (auto* picture = std::get_if<TPicture>(R.findObject(QStringLiteral("Map")))) picture->Draw = nullptr;
     }
   } reset{*this, report};
@@ -459,10 +460,11 @@ auto TReportModule::withGeometry(const TConstruction& section, TPicture::TDraw m
 
 TPreparedReport TReportModule::prepareSheet(TReport& r, const TConstruction& section)
 {
+  // A new paper is a new box for the map: the fit is found again.
+  FFit.reset();
   TPreparedReport p = prepareReport(r);
   // The preview says it when the sheet cannot keep the section's own scale.
-  if (const auto* map = std::get_if<TPicture>(r.findObject(QStringLiteral("Map"))))
-    p.setNotice(sheetScaleNotice(section, sheetFit(section, map->Rect.size(), decimalSeparator())));
+  if (std::get_if<TPicture>(r.findObject(QStringLiteral("Map")))) p.setNotice(sheetScaleNotice(section, geometryFit()));
   return p;
 }
 
@@ -500,14 +502,23 @@ void TReportModule::frGeometryLandScapeGetValue(const QString& name, QString& va
   } else if (name == QLatin1String("Sechenname")) {
     value = QString::fromStdString(section.FName);
   } else if (name == QLatin1String("Scale")) {
-    QSizeF box;
-    if (FGeometryReport)
-      if (const auto* map = std::get_if<TPicture>(FGeometryReport->findObject(QStringLiteral("Map"))))
-        box = map->Rect.size();
-    value = QString::number(sheetFit(section, box, decimalSeparator()).Scale);
+    value = QString::number(geometryFit().Scale);
   } else if (name == QLatin1String("Aprox")) {
     value = section.FReflectorsLargeEnough ? QStringLiteral(" ") : qs(s::Aprox);
+    // The sheet itself says when it is not at the section's own scale, not the preview alone.
+    const QString notice = sheetScaleNotice(section, geometryFit());
+    if (!notice.isEmpty()) value = value.trimmed().isEmpty() ? notice + '.' : notice + QStringLiteral(". ") + value;
   }
+}
+
+TDrawingFit TReportModule::geometryFit() const
+{
+  QSizeF box;
+  if (FGeometryReport)
+    if (const auto* map = std::get_if<TPicture>(FGeometryReport->findObject(QStringLiteral("Map")))) box = map->Rect.size();
+  // One fit for the variables of one preparation: finding it draws the section at each scale tried.
+  if (!FFit || FFit->first != box) FFit.emplace(box, sheetFit(*FGeometrySection, box, decimalSeparator()));
+  return FFit->second;
 }
 
 } // namespace sonvela::report

@@ -7,6 +7,7 @@
 #include "ui/uihooks.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <algorithm>
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,7 +76,8 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
   // the tool bar, for as long as the pages it speaks of.
   FNotice = new QLabel(this);
   FNotice->setObjectName(QStringLiteral("PreviewNotice"));
-  FNotice->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 0 8px; }"));
+  FNotice->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 4px 8px; }"));
+  FNotice->setWordWrap(true);
   FNotice->setVisible(false);
   // "Найти": the text typed in the tool bar; Enter and F3 go on to the next place.
   FFindEdit = new QLineEdit(this);
@@ -107,9 +109,13 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
     bar->addSeparator();
     bar->addAction(help);
     bar->addAction(close);
-    bar->addSeparator();
-    bar->addWidget(FNotice);
   }
+  // The notice stands on a line of its own between the tool bar and the pages: at the end of
+  // the tool bar it would fall into the bar's overflow menu and never be seen.
+  if (auto* column = qobject_cast<QBoxLayout*>(layout()))
+    column->insertWidget(1, FNotice);
+  else if (auto* bar = findChild<QToolBar*>())
+    FNoticeAction = bar->addWidget(FNotice);  // a widget on a tool bar shows through its action
   showNotice();
   // The shortcuts work also where the tool bar is not found.
   addActions({FSavePdf, help, close, findAction});
@@ -142,7 +148,11 @@ void TReportPreview::showNotice()
   if (FNotice == nullptr) return;
   const QString text = FPages ? FPages->notice() : QString();
   FNotice->setText(text);
-  FNotice->setVisible(!text.isEmpty());
+  FNotice->setToolTip(text);
+  if (FNoticeAction != nullptr)
+    FNoticeAction->setVisible(!text.isEmpty());
+  else
+    FNotice->setVisible(!text.isEmpty());
 }
 
 int TReportPreview::find(const QString& text)

@@ -62,6 +62,7 @@ private:
   std::optional<TPreparedReport> FPages;
   QAction* FSavePdf = nullptr;
   QLabel* FNotice = nullptr;
+  QAction* FNoticeAction = nullptr;  // the notice's place on the tool bar
   QLineEdit* FFindEdit = nullptr;
   QLabel* FFindResult = nullptr;
   QString FFound;  // the text of the last find

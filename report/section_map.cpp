@@ -12,6 +12,9 @@
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace sonvela::report {
 
@@ -51,10 +54,14 @@ void paintThroughCanvas(QPainter& p, const QRectF& box, const std::function<void
 
 TPicture::TDraw sectionMap(TConstruction& section, std::string decimalSeparator)
 {
-  return [&section, separator = std::move(decimalSeparator)](QPainter& p, const QRectF& box) {
+  // The fit is found once per map box: finding it draws the section at every scale it tries,
+  // and a preview paints its pages more than once. The drawing does not change meanwhile.
+  auto kept = std::make_shared<std::optional<std::pair<QSizeF, TDrawingFit>>>();
+  return [&section, separator = std::move(decimalSeparator), kept](QPainter& p, const QRectF& box) {
     // The scale and place the sheet gives the drawing, also for the section the editor shows:
     // its window's scale need not suit the paper.
-    const TDrawingFit fit = sheetFit(section, box.size(), separator);
+    if (!*kept || (*kept)->first != box.size()) kept->emplace(box.size(), sheetFit(section, box.size(), separator));
+    const TDrawingFit fit = (*kept)->second;
     paintThroughCanvas(p, box, [&](TCanvas& canvas) {
       TPrintView view(section, canvas, MapPixelsPerInch, fit.Scale, separator);
       view.SetOrigin(fit.Origin);

@@ -32,4 +32,14 @@ inline constexpr const char* MenuSnip = "СНИП 23-03-2003";
 inline constexpr const char* MenuSp = "СП 23-103-2003";
 inline constexpr const char* MenuGuide = "Рук-во по акустическому проектированию залов";
 
+// The columns of the file dialogs, whatever language the system speaks
+inline constexpr const char* FileColumnName = "Имя";
+inline constexpr const char* FileColumnSize = "Размер";
+inline constexpr const char* FileColumnType = "Тип";
+inline constexpr const char* FileColumnDate = "Дата изменения";
+inline constexpr const char* FileTypeFolder = "Папка";
+inline constexpr const char* FileTypeFile = "Файл";
+inline constexpr const char* FileSizeBytes = "байт";
+inline constexpr const char* FileSizeUnits[] = {"КБ", "МБ", "ГБ", "ТБ"};
+
 } // namespace sonvela::uistr

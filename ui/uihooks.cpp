@@ -9,8 +9,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QStandardPaths>
+#include <QLocale>
+#include <QIdentityProxyModel>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QSettings>
+
+#include <iterator>
 
 namespace sonvela {
 
@@ -54,6 +60,50 @@ bool realInput(QWidget* parent, const QString& caption, const QString& prompt, Q
   return ok;
 }
 
+// The file dialog's columns in Russian: the toolkit takes the size, type and date texts from
+// the system's language, which need not be the program's.
+class TRussianFileColumns : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override
+  {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr || index.column() < 1 || index.column() > 3)
+      return QIdentityProxyModel::data(index, role);
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    switch (index.column()) {
+    case 1: return info.isDir() ? QString() : fileSizeText(info.size(), russian);
+    case 2:
+      if (info.isDir()) return QString::fromUtf8(uistr::FileTypeFolder);
+      return info.suffix().isEmpty() ? QString::fromUtf8(uistr::FileTypeFile)
+                                     : QString::fromUtf8(uistr::FileTypeFile) + QLatin1Char(' ') + info.suffix().toUpper();
+    default: return russian.toString(info.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm"));
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+  {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 3)
+      return QIdentityProxyModel::headerData(section, orientation, role);
+    const char* names[] = {uistr::FileColumnName, uistr::FileColumnSize, uistr::FileColumnType, uistr::FileColumnDate};
+    return QString::fromUtf8(names[section]);
+  }
+
+  static QString fileSizeText(qint64 bytes, const QLocale& locale)
+  {
+    if (bytes < 1024) return QString::number(bytes) + QLatin1Char(' ') + QString::fromUtf8(uistr::FileSizeBytes);
+    double v = double(bytes) / 1024;
+    std::size_t unit = 0;
+    while (v >= 1024 && unit + 1 < std::size(uistr::FileSizeUnits)) {
+      v /= 1024;
+      ++unit;
+    }
+    return locale.toString(v, 'f', v < 10 ? 1 : 0) + QLatin1Char(' ') + QString::fromUtf8(uistr::FileSizeUnits[unit]);
+  }
+};
+
 QString realFileName(QWidget* parent, bool save, const QString& dir, const QString& filter,
                      const QString& defaultExt)
 {
@@ -64,6 +114,8 @@ QString realFileName(QWidget* parent, bool save, const QString& dir, const QStri
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(defaultExt);
+  // Used by the toolkit's own dialog only; a native one speaks the system's language anyway.
+  dialog.setProxyModel(new TRussianFileColumns(&dialog));
   if (proposesFile)
     dialog.selectFile(startInfo.fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -87,10 +139,22 @@ TUiHooks realHooks()
 
 } // namespace
 
+QString UserDocumentsFolder()
+{
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 QString FileDialogStart(const QString& dirOrFile)
 {
-  if (gLastFolder.isEmpty() || !QDir(gLastFolder).exists())
+  if (gLastFolder.isEmpty() || !QDir(gLastFolder).exists()) {
+    // Nothing chosen yet: a bare name or no proposal starts in the user's documents, never in
+    // whatever folder the program was started from.
+    if (dirOrFile.isEmpty()) return UserDocumentsFolder();
+    if (!dirOrFile.contains(QLatin1Char('/')) && !dirOrFile.contains(QDir::separator()))
+      return QDir(UserDocumentsFolder()).filePath(dirOrFile);
     return dirOrFile;
+  }
   if (dirOrFile.isEmpty() || QFileInfo(dirOrFile).isDir())
     return gLastFolder;
   // A bare name: the proposal goes where the user saved last.

@@ -54,8 +54,11 @@ int runModal(QDialog& dialog);
 
 // Where a file dialog starts: a proposed file name without a folder goes into the folder the
 // last dialog chose a file in; a folder gives way to that remembered folder; a full file name
-// is kept. Before any choice, the proposal stands.
+// is kept. Before any choice a folder or a full name stands, and a bare name or no proposal
+// goes to the user's documents.
 QString FileDialogStart(const QString& dirOrFile);
+// The user's documents folder (the home folder when there is none).
+QString UserDocumentsFolder();
 // Notes the folder of a file the user chose in a file dialog, for the next dialog to start in.
 void RememberFileFolder(const QString& chosenFile);
 // Keeps the remembered folder in the user's settings, so the next run starts there too. The

@@ -93,6 +93,29 @@ void TSectionView::SetPaintBoxSize(int Width, int Height)
   FPaintHeight = std::max(0, Height);
   RestClip();
   UpdateScrollRanges();
+  RepeatPointerLater();
+}
+
+void TSectionView::RepeatPointerLater()
+{
+  if (!FPointerIn || FPointerRepeatQueued || !OnMouseMove) return;
+  FPointerRepeatQueued = true;
+  // Once the change is complete (a scale sets the paint box, then the scroll positions).
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FPointerRepeatQueued = false;
+        if (!FPointerIn || !OnMouseMove) return;
+        const int column = HorzPosition() + FPointerAt.x(), row = VertPosition() + FPointerAt.y();
+        runGuarded([&] { OnMouseMove(column, row); });
+      },
+      Qt::QueuedConnection);
+}
+
+bool TSectionView::viewportEvent(QEvent* Event)
+{
+  if (Event->type() == QEvent::Leave) FPointerIn = false;
+  return QAbstractScrollArea::viewportEvent(Event);
 }
 
 int TSectionView::HorzPosition() const
@@ -156,9 +179,10 @@ void TSectionView::FitBuffer()
 void TSectionView::UpdateScrollRanges()
 {
   const QSize size = viewport()->size();
-  horizontalScrollBar()->setRange(0, std::max(0, FPaintWidth - size.width()));
+  const QRect box = PaintBoxRect();
+  horizontalScrollBar()->setRange(0, std::max(0, box.width() - size.width()));
   horizontalScrollBar()->setPageStep(std::max(1, size.width()));
-  verticalScrollBar()->setRange(0, std::max(0, FPaintHeight - size.height()));
+  verticalScrollBar()->setRange(0, std::max(0, box.height() - size.height()));
   verticalScrollBar()->setPageStep(std::max(1, size.height()));
 }
 
@@ -212,7 +236,10 @@ void TSectionView::RepaintPending()
 
 QRect TSectionView::PaintBoxRect() const
 {
-  return QRect(0, 0, FPaintWidth, FPaintHeight);
+  // The region's edges belong to it: its right edge maps to column FPaintWidth and its bottom
+  // edge to row FPaintHeight, so a wall standing on either is drawn there, not cut off.
+  if (FPaintWidth <= 0 || FPaintHeight <= 0) return QRect();
+  return QRect(0, 0, FPaintWidth + 1, FPaintHeight + 1);
 }
 
 void TSectionView::RestClip()
@@ -254,6 +281,7 @@ void TSectionView::scrollContentsBy(int, int)
   FCanvas.SetOffset({HorzPosition(), VertPosition()});
   FPending = QRegion();
   AddPending(VisibleArea());
+  RepeatPointerLater();
 }
 
 void TSectionView::mouseMoveEvent(QMouseEvent* Event)
@@ -264,8 +292,10 @@ void TSectionView::mouseMoveEvent(QMouseEvent* Event)
     SetHorzPosition(FPanScroll.x() - moved.x());
     SetVertPosition(FPanScroll.y() - moved.y());
   }
-  if (!OnMouseMove) return;
   const QPoint p = Event->position().toPoint();
+  FPointerIn = true;
+  FPointerAt = p;
+  if (!OnMouseMove) return;
   const int column = HorzPosition() + p.x(), row = VertPosition() + p.y();
   runGuarded([&] { OnMouseMove(column, row); });
 }

@@ -75,6 +75,7 @@ protected:
   void wheelEvent(QWheelEvent* Event) override;
   // Keys belong to the editor's contexts; the view does not scroll on them.
   void keyPressEvent(QKeyEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
 
 private:
   // The viewport's area in paint-box coordinates.
@@ -103,6 +104,13 @@ private:
   QPoint FPanScroll;
   // Wheel turns smaller than a step (fine-grained wheels and touchpads) add up here.
   int FScaleWheelRest = 0;
+  // The pointer over the viewport, where it was last seen (viewport pixels). A new scale or
+  // scroll position puts another model point under it: the move is told again then, so that
+  // the coordinates and marks never show where the pointer was before.
+  bool FPointerIn = false;
+  QPoint FPointerAt;
+  bool FPointerRepeatQueued = false;
+  void RepeatPointerLater();
 };
 
 } // namespace sonvela

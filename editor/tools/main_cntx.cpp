@@ -340,11 +340,9 @@ void SectionAddCommand(const std::string& Name)
     ProjectChanged = true;
     EditorSections->AddSection(Name);
     shell().RefreshSectionList();
+    // The list marks the section shown, the new one, whatever other section shares its name.
     for (int i = 0; i < EditorSections->Count(); ++i)
-      if ((*EditorSections)[i]->FName == Name) {
-        shell().SelectSection(i);
-        break;
-      }
+      if ((*EditorSections)[i] == CurrentConstruction) shell().SelectSection(i);
     ShowCurrentSection();
   });
 }
@@ -428,6 +426,18 @@ void SectionRenameCommand(int Index, const std::string& Name)
   // first row current as soon as it gets the focus.
   for (int i = 0; i < EditorSections->Count(); ++i)
     if ((*EditorSections)[i] == CurrentConstruction) shell().SelectSection(i);
+}
+
+std::string ProposedSectionName()
+{
+  // "Разрез 1", "Разрез 2", ...: the first that no section has.
+  for (int n = 1;; ++n) {
+    const std::string name = std::string(strings::SectionNameProposed) + " " + std::to_string(n);
+    bool taken = false;
+    for (int i = 0; EditorSections != nullptr && i < EditorSections->Count() && !taken; ++i)
+      taken = (*EditorSections)[i]->FName == name;
+    if (!taken) return name;
+  }
 }
 
 void ApplyQueuedCommands()

@@ -81,6 +81,8 @@ void RedoStep();
 void QueueBetweenModes(std::function<void()> Command);
 void SectionSelectCommand(int Index);
 void SectionAddCommand(const std::string& Name);
+// The name "Добавить" proposes for a new section: one no section of the list has.
+std::string ProposedSectionName();
 void SectionDeleteCommand(int Index);
 // Renaming changes nothing a tool holds: done at once.
 void SectionRenameCommand(int Index, const std::string& Name);

@@ -40,6 +40,9 @@ public:
     FPainter.InsertBelow(Mode);
     setGrid(Grid);
     shell().ShowToolBar(FBar, true);
+    // A mode started again (after an undo, a redo, another section) shows its snaps at once,
+    // not only once the pointer moves.
+    if (Grid) ShowSnapSwitches();
   }
   ~TModeScope()
   {

@@ -6,6 +6,7 @@
 #include "editor/tools/actions.h"
 #include "editor/tools/shell.h"
 #include "editor/tools/strings.h"
+#include "graphic/bounds_view.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
 #include "graphic/element_transform.h"
@@ -70,6 +71,31 @@ bool PointerOffRegion()
   return gOffRegion;
 }
 
+namespace {
+
+// Where the snaps take the pointer at P (the pointer itself when there is nothing to snap to).
+TSnap FindPointerSnap(TPoint P)
+{
+  if (ConstView == nullptr || CurrentConstruction == nullptr) return TSnap{TSnapKind::None, P};
+  TSnapSettings settings;
+  // Objects are snapped to where elements and dimensions are drawn: the modes with a grid.
+  settings.Objects = ObjectSnapsOn && ConstView->FGridVisible && ConstView->FPixelWidth > 0;
+  if (settings.Objects) settings.Radius = ConstView->PickRadius();
+  settings.Grid = ConstView->FSnapToGrid;
+  settings.GridStep = ConstView->FGridStep;
+  const TRect& region = CurrentConstruction->FParametrs.FRegion;
+  settings.GridOrigin = {region.Left, region.Top};
+  return FindSnap(*CurrentConstruction, P, settings);
+}
+
+// The snap as its mark shows it: none for the grid, which has no mark.
+TSnap MarkedSnap(const TSnap& S)
+{
+  return S.Kind != TSnapKind::None && S.Kind != TSnapKind::Grid ? S : TSnap{};
+}
+
+} // namespace
+
 double PickRadius()
 {
   return ConstView != nullptr ? ConstView->PickRadius() : 0.0;
@@ -123,26 +149,15 @@ void TNetProectorCNTX::PointMove()
   gFollowAfterTyped = false;
   gOffRegion = CurrentConstruction != nullptr && !inRegion(EventPoint, CurrentConstruction->FParametrs.FRegion);
   if (!gOffRegion) restorePrompt();
-  TSnap snap{TSnapKind::None, EventPoint};
-  if (ConstView != nullptr && CurrentConstruction != nullptr) {
-    TSnapSettings settings;
-    // Objects are snapped to where elements and dimensions are drawn: the modes with a grid.
-    settings.Objects = ObjectSnapsOn && ConstView->FGridVisible && ConstView->FPixelWidth > 0;
-    if (settings.Objects) settings.Radius = ConstView->PickRadius();
-    settings.Grid = ConstView->FSnapToGrid;
-    settings.GridStep = ConstView->FGridStep;
-    const TRect& region = CurrentConstruction->FParametrs.FRegion;
-    settings.GridOrigin = {region.Left, region.Top};
-    snap = FindSnap(*CurrentConstruction, EventPoint, settings);
-    EventPoint = snap.Point;
-  }
+  const TSnap snap = FindPointerSnap(EventPoint);
+  EventPoint = snap.Point;
   gPointer = EventPoint;
   gPointerShift = (EventShift & ssShift) != 0;
-  const bool marked = snap.Kind != TSnapKind::None && snap.Kind != TSnapKind::Grid;
+  const bool marked = MarkedSnap(snap).Kind != TSnapKind::None;
   if ((FMark.Kind != TSnapKind::None || marked) && ConstView != nullptr
       && !(FMark.Kind == snap.Kind && FMark.Point == snap.Point)) {
     const TSnap old = FMark;
-    FMark = marked ? snap : TSnap{};
+    FMark = MarkedSnap(snap);
     const TSnap now = FMark;
     ConstView->PaintHighlight([&old, &now](TViewBase& v) {
       DrawSnapMark(v, old);
@@ -163,6 +178,16 @@ void TNetProectorCNTX::Paint()
   PassDown();
   if (ConstView != nullptr && CurrentConstruction != nullptr) {
     ConstView->PaintGrid();
+    // The drawing may have changed under the mark (Delete, undo, another section): the mark
+    // is that of the drawing now. Where it was, outside the part repainted, it goes too.
+    const TSnap now = MarkedSnap(FindPointerSnap(gRawPointer));
+    if (!(now.Kind == FMark.Kind && now.Point == FMark.Point)) {
+      if (FMark.Kind != TSnapKind::None) {
+        const TSnap old = FMark;
+        ConstView->Surface().InvalidateRect(PaintedRect(*ConstView, [&old](TViewBase& v) { DrawSnapMark(v, old); }));
+      }
+      FMark = now;
+    }
     DrawSnapMark(*ConstView, FMark);
   }
 }
@@ -176,10 +201,17 @@ void TNetProectorCNTX::KeyPress()
   else
     ObjectSnapsOn = !ObjectSnapsOn;
   ShowSnapState();
+  EventKeyTaken = true;
 }
 
 void TNetProectorCNTX::ShowSnapState()
 {
+  ShowSnapSwitches();
+}
+
+void ShowSnapSwitches()
+{
+  if (ConstView == nullptr || EditorShell == nullptr) return;
   shell().SetPanelText(TPanel::SnapPanel, std::string(ConstView->FSnapToGrid ? strings::SnapGridOn : strings::SnapGridOff) +
                                               "  " + (ObjectSnapsOn ? strings::SnapObjectsOn : strings::SnapObjectsOff));
 }
@@ -278,7 +310,8 @@ THilightPointCNTX::~THilightPointCNTX()
 
 void THilightPointCNTX::KeyPress()
 {
-  if (!FTakesTypedPoint) return PassDown();
+  // Ctrl and Alt make commands and menu keys, not text.
+  if (!FTakesTypedPoint || (EventShift & (ssCtrl | ssAlt)) != 0) return PassDown();
   switch (FTyped.Key(EventKey, EventText)) {
   case TTypedInput::TKey::Ignored: return PassDown();
   case TTypedInput::TKey::Edited:
@@ -326,13 +359,20 @@ void THilightPointCNTX::HideTyped()
 bool THilightPointCNTX::EnterTyped()
 {
   if (CurrentConstruction == nullptr || ConstView == nullptr) return false;
+  // A refused text stays shown with its message; the next character starts a new one.
+  const auto refuse = [this](const std::string& Message) {
+    FTyped.Refuse();
+    ShowTyped(Message);
+    return false;
+  };
+  const std::optional<TPoint> anchor = TypedAnchor();
+  // An offset says first that it has nothing to go from, whatever follows the '@'.
+  if (!anchor && FTyped.Text().find_first_not_of(" \t") != std::string::npos &&
+      FTyped.Text()[FTyped.Text().find_first_not_of(" \t")] == '@')
+    return refuse(strings::TypedNoPrevious);
   const std::string separator = ConstView->DecimalSeparator();
   const TTypedRead read = ReadTypedPoint(FTyped.Text(), separator.size() == 1 ? separator.front() : '.');
-  if (!read.Point) {
-    ShowTyped(read.Message);
-    return false;
-  }
-  const std::optional<TPoint> anchor = TypedAnchor();
+  if (!read.Point) return refuse(read.Message);
   // Towards the pointer, turned as the band is while Shift is held.
   TPoint toward = gPointer;
   if (anchor && gPointerShift) toward = LockAngle(*anchor, toward);
@@ -341,17 +381,10 @@ bool THilightPointCNTX::EnterTyped()
     place = PlaceTypedPoint(*read.Point, anchor, toward);
   } catch (const ERangeError&) {
     // Beyond 32-bit coordinates is beyond any drawing region.
-    ShowTyped(strings::PromptOffRegion);
-    return false;
+    return refuse(strings::PromptOffRegion);
   }
-  if (!place.Point) {
-    ShowTyped(place.Message);
-    return false;
-  }
-  if (!inRegion(*place.Point, CurrentConstruction->FParametrs.FRegion)) {
-    ShowTyped(strings::PromptOffRegion);
-    return false;
-  }
+  if (!place.Point) return refuse(place.Message);
+  if (!inRegion(*place.Point, CurrentConstruction->FParametrs.FRegion)) return refuse(strings::PromptOffRegion);
   // The highlight goes there as it would follow the pointer to it, the angle lock aside: the
   // typed point is exact.
   if (!FHidden) Erase();

@@ -17,6 +17,9 @@ namespace sonvela {
 class TElement;
 class TNode;
 
+// The snap panel's switches (grid snap, object snaps) as they stand, with no snap named.
+void ShowSnapSwitches();
+
 // Shows the pointer in the X and Y panels. Lies below every other context of the editor, so
 // it shows the pointer after grid and node snapping.
 class TDrawCoordCNTX : public TCNTX {

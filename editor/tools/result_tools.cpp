@@ -55,7 +55,23 @@ void THilightResultCNTX::Locate()
     return;
   }
   const TSpectatorPoint& p = FLine->FPoints[static_cast<std::size_t>(FIndex)];
-  SetPrompt(describeFieldPoint(*CurrentConstruction, FIndex, p, ConstView->DecimalSeparator()));
+  // "Линия 3, точка 100: ...": with several seat lines the point's number alone names none.
+  std::string text = describeFieldPoint(*CurrentConstruction, FIndex, p, ConstView->DecimalSeparator());
+  const std::string point = strings::HoverPointWord;
+  if (text.starts_with(point)) text.replace(0, point.size(), strings::HoverPointWordInLine);
+  SetPrompt(std::string(strings::HoverLine) + " " + std::to_string(SeatLineNumber(*CurrentConstruction, FLine)) + ", " +
+            text);
+}
+
+int SeatLineNumber(const TConstruction& Section, const TSpectatorLine* Line)
+{
+  int n = 0;
+  for (const TElement* e : Section.FElements.Items())
+    if (const auto* l = dynamic_cast<const TSpectatorLine*>(e)) {
+      ++n;
+      if (l == Line) return n;
+    }
+  return 0;
 }
 
 void THilightResultCNTX::Draw()

@@ -9,6 +9,12 @@
 
 namespace sonvela {
 
+class TConstruction;
+class TSpectatorLine;
+
+// The number of a seat line among the section's seat lines, from 1 in drawing order.
+int SeatLineNumber(const TConstruction& Section, const TSpectatorLine* Line);
+
 // Over a computed point (within a few pixels of it): the marker tool's mark and paths, the
 // reflecting segment in a thick line, and the point's result in the prompt panel. Farther
 // from every line: nothing, and the mode's prompt.

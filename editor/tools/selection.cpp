@@ -203,6 +203,7 @@ void TSelectionToolCNTX::KeyPress()
   if (EventKey == KeyDelete && FWaiter != nullptr) {
     FDeleteKey = true;
     FWaiter->FDone = true;
+    EventKeyTaken = true;
     return;
   }
   PassDown();

@@ -152,10 +152,13 @@ void THilightFinishSizeCNTX::Draw()
 
 void THilightFinishSizeCNTX::KeyPress()
 {
+  // Esc cancels; not taken here, it ends the wait as the right button does.
+  if (EventKey == KeyEscape) FCancelled = true;
   if (EventKey != SpaceKey) return;  // the key is not passed down
   Draw();
   FSize->SwitchKind();
   Draw();
+  EventKeyTaken = true;
 }
 
 // ---- placing a dimension line ----
@@ -201,10 +204,13 @@ void THilightDragSizeCNTX::Draw()
 
 void THilightDragSizeCNTX::KeyPress()
 {
+  // Esc with no typed text cancels (with a text it clears the text).
+  if (EventKey == KeyEscape && FTyped.Empty()) FCancelled = true;
   if (EventKey != SpaceKey) return THilightPointCNTX::KeyPress();  // typed points
   Draw();
   FSize->SwitchKind();
   Draw();
+  EventKeyTaken = true;
   PassDown();
 }
 
@@ -223,23 +229,34 @@ void THilightDragSizeCNTX::Paint()
   Draw();
 }
 
-void PlaceSize(TSize* Size, TCNTX* Context)
+bool PlaceSize(TSize* Size, TCNTX* Context)
 {
   const TPoint kept = Size->FOffset;
+  const TSizeLook look = TSizeLook::Of(*Size);
   TCNTXEvent event;
+  bool cancelled = false;
   try {
     THilight<THilightDragSizeCNTX> h(Context, Size);
     SetPrompt(strings::PromptPlaceSize);
     event = WaitPoint(Context);
+    cancelled = h->FCancelled;
   } catch (...) {
     // Left for another tool or mode: the line stays where it was moved to, and the picture
     // below, which still shows it where it was, is painted again.
     invalidateView();
     throw;
   }
-  // The line moves or turns only once its moving picture is gone.
+  // The line moves or turns only once its moving picture is gone. Esc leaves the dimension
+  // as it was before placing began, turned back too; the right button only puts the line
+  // back. A kept dimension takes the orientation its nodes impose, so that space on a
+  // vertical pair never leaves a horizontal one measuring nothing.
+  if (cancelled) {
+    look.ApplyTo(*Size);
+    return false;
+  }
   if (event == TCNTXEvent::Finish) Size->FOffset = kept;
-  else if (auto* linear = dynamic_cast<TLinearSize*>(Size)) linear->AdjustKind();
+  if (auto* linear = dynamic_cast<TLinearSize*>(Size)) linear->AdjustKind();
+  return true;
 }
 
 // ---- the tools ----
@@ -269,16 +286,26 @@ void TInputSizeCNTX::Execute()
       THilight<THilightFinishSizeCNTX> h(this, FSize.get());
       SetPrompt(strings::PromptSizeSecondPoint);
       const bool picked = WaitPoint(this) != TCNTXEvent::Finish && h->FNode != nullptr;
+      const bool cancelled = h->FCancelled;
       h.Reset();
+      if (cancelled) break;
       if (!picked) continue;
     }
+    const bool sizesModified = c.FParametrs.FSizesModified;
     c.FParametrs.FSizesModified = true;
-    PlaceSize(FSize.get(), this);
+    if (!PlaceSize(FSize.get(), this)) {
+      c.FParametrs.FSizesModified = sizesModified;
+      break;
+    }
     c.FSizes.Add(FSize.get());
     TLinearSize* added = FSize.release();
     RecordStep(std::make_unique<TUndoInputSize>(c.FSizes.IndexOf(added)), TStepKind::Sizes);
     FLastKind = added->FKind;
   }
+  // Esc: the dimension being entered is dropped and the tool ends with nothing added.
+  FSize.reset();
+  invalidateView();
+  ResetSizeTool();
 }
 
 void TDelSizeCNTX::Execute()
@@ -311,10 +338,13 @@ void TDragSizeCNTX::Execute()
     SetPrompt(strings::PromptPickSize);
     TSize* s = PickSize(this);
     if (s == nullptr) continue;
-    // The entry stands even when the line is put back: the move was begun.
-    RecordStep(std::make_unique<TUndoSizePosition>(c.FSizes.IndexOf(s)), TStepKind::Sizes);
-    PlaceSize(s, this);
+    // The entry stands even when the line is put back with the right button: the move was
+    // begun. Esc puts it back and ends the tool with no step.
+    TEditStep step(std::make_unique<TUndoSizePosition>(c.FSizes.IndexOf(s)), TStepKind::Sizes);
+    if (!PlaceSize(s, this)) break;
+    step.Commit();
   }
+  ResetSizeTool();
 }
 
 void TValueSizeCNTX::Execute()

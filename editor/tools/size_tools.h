@@ -49,6 +49,8 @@ public:
   bool Accept(const TNode* Candidate) const override;
 
   TLinearSize* FSize;
+  // Esc ended the wait: the dimension is dropped and the tool ends.
+  bool FCancelled = false;
 
 private:
   void KeyPress();
@@ -65,6 +67,8 @@ public:
   std::optional<TPoint> TypedAnchor() const override;
 
   TSize* FSize;
+  // Esc (with no typed text) ended the wait.
+  bool FCancelled = false;
 
 private:
   void KeyPress();
@@ -74,8 +78,9 @@ private:
 };
 
 // Lets the user place the dimension line of Size directly above Context. The right button
-// puts it back; otherwise a linear dimension takes the orientation its nodes impose.
-void PlaceSize(TSize* Size, TCNTX* Context);
+// puts the line back; either way a linear dimension then takes the orientation its nodes
+// impose. Esc puts the dimension back as it was and answers false: the caller cancels.
+bool PlaceSize(TSize* Size, TCNTX* Context);
 // The dimension picked with a click among those Filter admits; none after the right button.
 TSize* PickSize(TCNTX* Context, TPickFilter<TSize> Filter = {});
 

@@ -89,6 +89,14 @@ inline constexpr const char* TypedDY = "DY";
 inline constexpr const char* TypedPrefix = "Ввод: ";
 inline constexpr const char* TypedNoPrevious = "Нет предыдущей точки: введите координаты X;Y";
 inline constexpr const char* TypedNoDirection = "Нет направления: отведите указатель от предыдущей точки";
+// The calculation mode's hover: "Линия 3, точка 100: ..." (the line counted among the seat
+// lines in drawing order, the point as the result's own text names it).
+inline constexpr const char* HoverLine = "Линия";
+inline constexpr const char* HoverPointWord = "Точка";
+inline constexpr const char* HoverPointWordInLine = "точка";
+// The name proposed for a new section, followed by the first number no section has.
+inline constexpr const char* SectionNameProposed = "Разрез";
+inline constexpr const char* TypedLengthNotPositive = "Длина должна быть больше нуля";
 
 // The selection and the whole-element edits.
 inline constexpr const char* PromptSelect =

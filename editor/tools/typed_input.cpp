@@ -14,12 +14,6 @@ namespace sonvela {
 
 namespace {
 
-// Characters a typed length or pair of coordinates is written with.
-bool typedCharacter(char c)
-{
-  return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == ';' || c == '@' || c == '-' || c == '+';
-}
-
 std::string_view trim(std::string_view s)
 {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -30,14 +24,10 @@ std::string_view trim(std::string_view s)
 // The number a part of the text holds, in thousandths: the decimal text is shifted by three
 // places before it becomes a double, so "1,0025" is exactly 1002.5 and rounds to the even
 // 1002 as a coordinate typed in model units would. Empty when the text is no number (with
-// the reader's message in Message).
+// the reader's message in Message). A point and a comma both mark the decimals.
 std::optional<double> readThousandths(std::string_view Part, const char* Label, char Sep, std::string& Message)
 {
   std::string text(trim(Part));
-  // A point is taken for the locale's separator too.
-  if (Sep != '.')
-    for (char& c : text)
-      if (c == '.') c = Sep;
   const double inf = std::numeric_limits<double>::infinity();
   const TNumberRead<double> read = parseFloat(text, Label, -inf, inf, Sep);
   if (!read.Ok()) {
@@ -49,7 +39,8 @@ std::optional<double> readThousandths(std::string_view Part, const char* Label, 
   long exponent = 0;
   std::size_t i = 0;
   if (i < text.size() && text[i] == '+') ++i;
-  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) mantissa += text[i] == Sep ? '.' : text[i];
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i)
+    mantissa += (text[i] == Sep || text[i] == ',') ? '.' : text[i];
   if (i < text.size()) {
     std::string_view e(text);
     e.remove_prefix(i + 1);
@@ -70,17 +61,24 @@ TTypedInput::TKey TTypedInput::Key(std::uint16_t Code, std::string_view Text)
 {
   if (Code == KeyBackspace) {
     if (FText.empty()) return TKey::Ignored;
-    FText.pop_back();  // only single-byte characters are ever taken
+    // A character may take several bytes (a Cyrillic letter typed by mistake): all of them go.
+    while ((static_cast<unsigned char>(FText.back()) & 0xC0) == 0x80 && FText.size() > 1) FText.pop_back();
+    FText.pop_back();
+    FRefused = false;
     return TKey::Edited;
   }
   if (Code == KeyEnter) return FText.empty() ? TKey::Ignored : TKey::Enter;
   if (Code == KeyEscape) {
     if (FText.empty()) return TKey::Ignored;
-    FText.clear();
+    Clear();
     return TKey::Cleared;
   }
-  if (Text.size() != 1 || !typedCharacter(Text.front())) return TKey::Ignored;
-  FText += Text.front();
+  // What the key types: one printable character (control characters come with Enter, Tab,
+  // Ctrl+letter and the like, and are no text).
+  if (Text.empty() || static_cast<unsigned char>(Text.front()) < 0x20 || Text.front() == 0x7F) return TKey::Ignored;
+  if (Text == " " && (FText.empty() || FRefused)) return TKey::Ignored;
+  if (FRefused) Clear();
+  FText += Text;
   return TKey::Edited;
 }
 
@@ -100,6 +98,10 @@ TTypedRead ReadTypedPoint(std::string_view Text, char DecimalSeparator)
     }
     const auto length = readThousandths(s, strings::TypedLength, DecimalSeparator, out.Message);
     if (!length) return out;
+    if (!(*length > 0)) {
+      out.Message = strings::TypedLengthNotPositive;
+      return out;
+    }
     p.Kind = TTypedPoint::TKind::Length;
     p.A = *length;
   } else {

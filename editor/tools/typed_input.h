@@ -10,9 +10,10 @@
 
 namespace sonvela {
 
-// The text typed so far. Only the characters a length or a pair of coordinates is written
-// with are taken (digits, a sign, the point and the comma, ';' and '@'); other keys are left
-// to the contexts below.
+// The text typed so far. Every character a key types is taken, letters too, so that a text
+// that is no number is refused whole rather than read without the characters it should not
+// have; a space only within a text (before one it is a key of the tools). Keys that type
+// nothing are left to the contexts below.
 class TTypedInput {
 public:
   enum class TKey : std::uint8_t {
@@ -26,10 +27,19 @@ public:
   TKey Key(std::uint16_t Code, std::string_view Text);
   const std::string& Text() const { return FText; }
   bool Empty() const { return FText.empty(); }
-  void Clear() { FText.clear(); }
+  void Clear()
+  {
+    FText.clear();
+    FRefused = false;
+  }
+  // The text was read and refused: it stays shown with its message until the next key; a
+  // character then starts a new text, Backspace edits the refused one.
+  void Refuse() { FRefused = true; }
+  bool Refused() const { return FRefused; }
 
 private:
   std::string FText;
+  bool FRefused = false;
 };
 
 // What a typed text stands for, in model units (thousandths of the section's unit).
@@ -41,8 +51,9 @@ struct TTypedPoint {
 };
 
 // The text read: a number is a length, "X;Y" a point, "@dx;dy" a point relative to the
-// previous one; numbers in the section's unit with the given decimal separator or a point.
-// A text that does not read gets the number reader's message naming the part that failed.
+// previous one; numbers in the section's unit with a point or a comma for the decimals. A
+// text that does not read gets the number reader's message naming the part that failed; a
+// length must be above zero (the direction is the pointer's, never the opposite one).
 struct TTypedRead {
   std::optional<TTypedPoint> Point;
   std::string Message;

@@ -148,7 +148,7 @@ TEST_F(MainFormTest, AnsweringYesWithoutAFileAsksForOneAndCancellingThereKeepsTh
   ui->answers = {TAnswer::Yes};
   ui->files = {QString()};
   EXPECT_FALSE(window->close()); // nothing was written: nothing is given up
-  EXPECT_EQ(ui->fileDialogs, QStringList{"save|" + appDir});
+  EXPECT_EQ(ui->fileDialogs, QStringList{"save|" + UserDocumentsFolder()}) << "the first save starts in the documents";
 
   ui->answers = {TAnswer::Yes};
   ui->files = {path("hall")};
@@ -313,7 +313,7 @@ TEST_F(MainFormTest, SaveAsProposesTheProjectsFileAndAProjectFromTheCommandLineO
 {
   ui->files = {path("a.snv")};
   ASSERT_TRUE(window->SaveClick());
-  EXPECT_TRUE(ui->fileDialogs.back().startsWith("save|" + appDir)) << ui->fileDialogs.back().toStdString();
+  EXPECT_TRUE(ui->fileDialogs.back().startsWith("save|" + UserDocumentsFolder())) << ui->fileDialogs.back().toStdString();
   ui->files = {QString()};
   window->SaveAsClick();
   EXPECT_EQ(ui->fileDialogs.back(), "save|" + path("a.snv"));

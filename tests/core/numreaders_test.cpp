@@ -11,7 +11,7 @@ namespace {
 const char* Label = "Длина зала по его центральной оси, м";
 }
 
-TEST(NumberReaders, FloatFormsWithTheGivenSeparator)
+TEST(NumberReaders, FloatFormsWithEitherDecimalMark)
 {
   struct Case { const char* text; char sep; TNumberStatus status; double value; };
   const Case cases[] = {
@@ -22,8 +22,13 @@ TEST(NumberReaders, FloatFormsWithTheGivenSeparator)
     {",5", ',', TNumberStatus::OutOfRange, 0.5},
     {"2,5e1", ',', TNumberStatus::Ok, 25},
     {"12.5", '.', TNumberStatus::Ok, 12.5},
-    {"12.5", ',', TNumberStatus::Malformed, 0},  // only the locale's separator
-    {"12,5", '.', TNumberStatus::Malformed, 0},
+    // The point and the comma both mark the decimals, whichever the locale's is.
+    {"12.5", ',', TNumberStatus::Ok, 12.5},
+    {"12,5", '.', TNumberStatus::Ok, 12.5},
+    {"-,5e1", '.', TNumberStatus::OutOfRange, -5},
+    {"1.2,3", ',', TNumberStatus::Malformed, 0},
+    {"1,2.3", '.', TNumberStatus::Malformed, 0},
+    {"1,000,000", '.', TNumberStatus::Malformed, 0},  // no thousands separators
     {"", ',', TNumberStatus::Malformed, 0},
     {" ", ',', TNumberStatus::Malformed, 0},
     {",", ',', TNumberStatus::Malformed, 0},

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -333,11 +334,13 @@ TEST_F(EditorWindowTest, TheSectionListSwitchesOnlyOnADeliberateChoice)
     QApplication::setActiveWindow(editorWindow());
     editorWindow()->ConstrListBox()->setFocus(Qt::TabFocusReason);
   });
+  int selectedAfterAdd = -1;
   Steps.Add([&] {
     afterFocus = CurrentConstruction;
-    // A second section named like the first: the list selects the first of that name.
+    // A second section named like the first: the list marks the new one, which is shown.
     editorWindow()->AddButton()->click();
   });
+  Steps.Add([&] { selectedAfterAdd = editorWindow()->ConstrListBox()->currentRow(); });
   Steps.Add([] {
     QListWidget* box = editorWindow()->ConstrListBox();
     const QRect row = box->visualItemRect(box->item(box->currentRow()));
@@ -353,7 +356,8 @@ TEST_F(EditorWindowTest, TheSectionListSwitchesOnlyOnADeliberateChoice)
   StartEditor(start.Room(), [] { return true; });
   EXPECT_EQ(selectedAfterRename, 1);
   EXPECT_EQ(afterFocus, second);
-  EXPECT_EQ(afterClick, list[0]);
+  EXPECT_EQ(selectedAfterAdd, 2);
+  EXPECT_EQ(afterClick, list[2]) << "a click on the marked row keeps the section shown";
 }
 
 // The floor tool's button is down while the tool runs, like every other tool's; the caption
@@ -475,6 +479,74 @@ TEST_F(EditorWindowTest, TypedPointsComeFromTheKeysAndShowWholeInTheStatusLine)
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(nodes[1].X - nodes[0].X, 1500);
   EXPECT_EQ(nodes[1].Y - nodes[0].Y, -500);
+}
+
+// While a tool waits for a point, the keys that make a typed point go to it whatever control
+// holds the focus: a scale box picked with the mouse keeps its scale, and Home shows the
+// drawing without the box taking it for its first scale. The X and Y panels follow a new
+// scale at once, not at the pointer's next move; the help pane keeps the split the user made
+// through mode changes.
+TEST_F(EditorWindowTest, TypedKeysAndHomeGoToTheToolNotTheFocusedScaleBox)
+{
+  TMainF start;
+  TConstruction* s = sections(start).AddSection("Разрез");
+  s->FParametrs.SetRegionSize(40000, 20000);
+  std::int32_t scaleBefore = 0, scaleAfterTyping = 0, scaleAfterHome = 0;
+  QString boxAfterHome, xAfterHome, xExpected;
+  std::vector<TPoint> nodes;
+  QList<int> splitBefore, splitAfter;
+  Steps.Add([] {
+    editorWindow()->showNormal();
+    editorWindow()->resize(1000, 700);
+    editorWindow()->Action(TAction::AcEditConst)->trigger();
+  });
+  Steps.Add([] { editorWindow()->Action(TAction::AcInputPolyline)->trigger(); });
+  Steps.Add([] {
+    QApplication::setActiveWindow(editorWindow());
+    QComboBox* box = editorWindow()->CbxScale();
+    box->setFocus(Qt::MouseFocusReason);
+    box->setCurrentIndex(15);  // 1:100, picked with the mouse
+    emit box->activated(15);
+  });
+  Steps.Add([&] {
+    scaleBefore = CurrentConstruction->FParametrs.FScale;
+    typeKey(Qt::Key_F9, QString());  // the grid snap off: X shows the pointer itself
+    sendMouse(editorWindow()->ConstScroll()->viewport(), QEvent::MouseMove, {80, 60}, Qt::NoButton);
+    typeText("2;1");
+    typeKey(Qt::Key_Return, "\r");
+  });
+  Steps.Add([&] {
+    scaleAfterTyping = CurrentConstruction->FParametrs.FScale;
+    for (int i = 0; i < CurrentConstruction->FNodes.Count(); ++i) nodes.push_back(CurrentConstruction->FNodes[i]->FPoint);
+    typeKey(Qt::Key_Home, QString());
+  });
+  Steps.Add([&] {
+    scaleAfterHome = CurrentConstruction->FParametrs.FScale;
+    boxAfterHome = editorWindow()->CbxScale()->currentText();
+    xAfterHome = editorWindow()->Panel(TPanel::XPanel)->text();
+    xExpected = QString::fromStdString(
+        ConstView->XText(ConstView->PixelToX(editorWindow()->ConstScroll()->HorzPosition() + 80)));
+    typeKey(Qt::Key_F9, QString());
+    QSplitter* split = editorWindow()->findChild<QSplitter*>();
+    split->setSizes({split->height() - 60, 60});
+    splitBefore = split->sizes();
+    editorWindow()->Action(TAction::AcEditSize)->trigger();
+  });
+  Steps.Add([&] {
+    splitAfter = editorWindow()->findChild<QSplitter*>()->sizes();
+    editorWindow()->close();
+  });
+  Steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_TRUE(Steps.Done());
+  EXPECT_EQ(scaleBefore, 100);
+  EXPECT_EQ(scaleAfterTyping, 100) << "the typed text reached the scale box";
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0], (TPoint{2000, 1000}));
+  EXPECT_NE(scaleAfterHome, 100000) << "Home reached the scale box";
+  EXPECT_EQ(boxAfterHome, QString::number(scaleAfterHome));
+  EXPECT_EQ(xAfterHome, xExpected) << "the X panel still shows where the pointer was before";
+  EXPECT_EQ(splitAfter, splitBefore) << "the help pane's split is laid out anew";
 }
 
 // Keys reach the contexts with the codes they read; punctuation never passes for a navigation

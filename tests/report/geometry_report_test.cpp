@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QApplication>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,9 +218,20 @@ TEST(GeometrySheet, TheSectionTheEditorShowsAtOneToFiftyPrintsWhole)
   bool shown = false;
   TReportPreview::Exec = [&](TReportPreview& preview) {
     shown = true;
-    EXPECT_EQ(preview.notice(),
-              QStringLiteral("Чертеж разреза не помещается на лист в масштабе 1:50 и показан в масштабе 1:200"));
+    const QString notice = QStringLiteral("Чертеж разреза не помещается на лист в масштабе 1:50 и показан в масштабе 1:200");
+    EXPECT_EQ(preview.notice(), notice);
     EXPECT_TRUE(has(preview.pages().pageTexts(0), QStringLiteral("Масштаб 1:200")));
+    // Seen in the preview, whole, and said once more on the sheet itself, in its note.
+    preview.show();
+    QApplication::processEvents();
+    const auto* label = preview.findChild<QLabel*>(QStringLiteral("PreviewNotice"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible()) << "the notice is not on the screen";
+    EXPECT_TRUE(preview.rect().contains(QRect(label->mapTo(&preview, QPoint(0, 0)), label->size())));
+    int onSheet = 0;
+    for (const QString& text : preview.pages().pageTexts(0)) onSheet += text.count(notice);
+    EXPECT_EQ(onSheet, 1);
+    preview.close();
   };
   module.RunGeometryReport(nullptr, section, sectionMap(section, ","));
   EXPECT_TRUE(shown);

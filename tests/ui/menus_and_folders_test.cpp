@@ -57,9 +57,11 @@ TEST(FileFolders, DialogsStartWhereTheLastFileWasChosen)
   ASSERT_TRUE(QDir().mkpath(chosenDir));
   const QString programDir = work.path();
 
-  // Nothing chosen yet: every proposal stands.
+  // Nothing chosen yet: a folder stands; a bare name or none goes to the user's documents,
+  // not to the folder the program happens to run in.
   EXPECT_EQ(FileDialogStart(programDir), programDir);
-  EXPECT_EQ(FileDialogStart("report.pdf"), "report.pdf");
+  EXPECT_EQ(FileDialogStart("report.pdf"), QDir(UserDocumentsFolder()).filePath("report.pdf"));
+  EXPECT_EQ(FileDialogStart(QString()), UserDocumentsFolder());
 
   RememberFileFolder(chosenDir + "/hall.snv");
   const struct {
@@ -76,7 +78,7 @@ TEST(FileFolders, DialogsStartWhereTheLastFileWasChosen)
   ASSERT_TRUE(QDir(chosenDir).removeRecursively());
   EXPECT_EQ(FileDialogStart(programDir), programDir);
   RememberFileFolder(QString()); // a cancelled dialog: nothing changes
-  EXPECT_EQ(FileDialogStart("report.pdf"), "report.pdf");
+  EXPECT_EQ(FileDialogStart("report.pdf"), QDir(UserDocumentsFolder()).filePath("report.pdf"));
 }
 
 } // namespace

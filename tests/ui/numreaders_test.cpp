@@ -17,6 +17,7 @@ TEST(NumberReaders, FloatBoundsAreInclusiveAndTheRangeMessageShowsThem)
   EXPECT_EQ(ReadFloat("60", "Длина", 1, 60), 60.0);
   EXPECT_EQ(ReadFloat("1", "Длина", 1, 60), 1.0);
   EXPECT_EQ(ReadFloat(" 12,25 ", "Длина", 1, 60), 12.25);
+  EXPECT_EQ(ReadFloat("12.25", "Длина", 1, 60), 12.25);  // a point is a decimal mark too
   EXPECT_TRUE(ui.messages.isEmpty());
 
   EXPECT_THROW(ReadFloat("60,5", "Длина зала по его центральной оси, м", 1, 60), EAbort);
@@ -28,7 +29,7 @@ TEST(NumberReaders, FloatBoundsAreInclusiveAndTheRangeMessageShowsThem)
 TEST(NumberReaders, MalformedTextsAbandonAfterOneMessage)
 {
   test::TScriptedUi ui;
-  for (const char* text : {"12a", "", "60.5", "1,2,3"}) {
+  for (const char* text : {"12a", "", "60.5.", "1,2,3", "1.2,3"}) {
     ui.messages.clear();
     EXPECT_THROW(ReadFloat(text, "Поле", 0, 100), EAbort) << text;
     ASSERT_EQ(ui.messages.size(), 1) << text;
@@ -70,7 +71,9 @@ TEST(NumberReaders, PointLocaleReadsAndWritesPoints)
   test::TScriptedUi ui;
   EXPECT_EQ(decimalSeparator(), '.');
   EXPECT_EQ(ReadFloat("60.5", "L", 1, 100), 60.5);
-  EXPECT_THROW(ReadFloat("60,5", "L", 1, 100), EAbort);
+  EXPECT_EQ(ReadFloat("60,5", "L", 1, 100), 60.5);  // the comma a Russian user types
+  EXPECT_THROW(ReadFloat("60,5", "L", 1, 60), EAbort);
+  EXPECT_TRUE(ui.messages.back().contains("   60.000")) << "the message keeps the locale's mark";
   EXPECT_EQ(formatFixed(1.5, 2), "1.50");
   QLocale::setDefault(saved);
 }

@@ -443,11 +443,12 @@ TEST_F(SectionViewTest, BufferIsTheViewportAndTheScrollRangesThePaintBox)
   EXPECT_EQ(View.ClientWidth(), PortWidth());
   EXPECT_EQ(View.HorzRange(), 40000);
   EXPECT_EQ(View.VertRange(), 30000);
-  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 40000 - PortWidth());
-  EXPECT_EQ(View.verticalScrollBar()->maximum(), 30000 - PortHeight());
+  // The region's right and bottom edges are pixels of their own, one beyond the size.
+  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 40001 - PortWidth());
+  EXPECT_EQ(View.verticalScrollBar()->maximum(), 30001 - PortHeight());
 
   View.SetHorzPosition(50000);
-  EXPECT_EQ(View.HorzPosition(), 40000 - PortWidth());
+  EXPECT_EQ(View.HorzPosition(), 40001 - PortWidth());
 
   View.SetPaintBoxSize(100, 80);
   settle();
@@ -509,9 +510,11 @@ TEST_F(SectionViewTest, HighlightIsShownWithoutARepaintAndInvalidateRepaints)
   view.Invalidate();
   settle();
   ASSERT_EQ(PaintClips.size(), 2u);
-  // What the view shows of the region; the desk beyond is not the drawing's.
+  // What the view shows of the region, its right and bottom edges included; the desk beyond
+  // is not the drawing's.
   const TRect v = Visible();
-  EXPECT_EQ(PaintClips[1], (TRect{v.Left, v.Top, std::min(v.Right, view.FPixelWidth), std::min(v.Bottom, view.FPixelHeight)}));
+  EXPECT_EQ(PaintClips[1],
+            (TRect{v.Left, v.Top, std::min(v.Right, view.FPixelWidth + 1), std::min(v.Bottom, view.FPixelHeight + 1)}));
   EXPECT_EQ(View.Buffer().pixel(at.X - 5, at.Y - 5), White);
 }
 
@@ -527,8 +530,10 @@ TEST_F(SectionViewTest, WithoutAPaintHandlerTheRegionIsWhiteAndTheDeskAroundItGr
   ASSERT_GT(PortHeight(), 80);
   EXPECT_EQ(View.Buffer().pixel(10, 10), White);
   EXPECT_EQ(View.Buffer().pixel(99, 79), White);
-  EXPECT_EQ(View.Buffer().pixel(100, 10), toQColor(TSectionView::DeskColor).rgb());
-  EXPECT_EQ(View.Buffer().pixel(10, 80), toQColor(TSectionView::DeskColor).rgb());
+  // The region's right and bottom edges, where a wall on them is drawn, are the region's.
+  EXPECT_EQ(View.Buffer().pixel(100, 80), White);
+  EXPECT_EQ(View.Buffer().pixel(101, 10), toQColor(TSectionView::DeskColor).rgb());
+  EXPECT_EQ(View.Buffer().pixel(10, 81), toQColor(TSectionView::DeskColor).rgb());
   // Between repaints nothing reaches the desk either.
   View.Canvas().FillRect({0, 0, 200, 200});
   View.Canvas().SetPixel(150, 150, clBlack);

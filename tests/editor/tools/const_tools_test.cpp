@@ -172,17 +172,18 @@ TEST_F(ConstToolsTest, ObjectSnapsTakeNodeMiddleNearestBeforeTheGrid)
 }
 
 // Shift held turns the rubber band to a multiple of 15 degrees, its length kept; the status
-// line shows the band's length and angle as it runs.
+// line shows the band's exact length (to the model unit, not rounded as X and Y are) and its
+// angle as it runs.
 TEST_F(ConstToolsTest, ShiftLocksTheBandsAngleAndTheStatusLineShowsLengthAndAngle)
 {
   Enter();
   Tool(TAction::AcInputPolyline);
   Pump.ClickAt({0, 0});
   Pump.MoveTo({1000, 300});
-  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.05 A=16.7\u00B0"); });
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.044 A=16.7\u00B0"); });
   Check([] { EventShift = ssShift; });
   Pump.MoveTo({1000, 300});
-  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.05 A=15\u00B0"); });
+  Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=1.044 A=15\u00B0"); });
   Pump.Click();
   Pump.MoveTo({1008 - 175, 270 + 2000});  // 95 degrees from the last point: straight up
   Pump.Click();
@@ -741,6 +742,42 @@ TEST_F(ConstToolsTest, ARefusedTextPlacesNothingAndEscClearsOnlyTheText)
   UndoAllAndQuit();
 }
 
+// A text with a letter is refused whole, never read without the letter; the refused text
+// gives way to the next one typed; a length must be above zero; an offset with no previous
+// point says so whatever follows the '@'.
+TEST_F(ConstToolsTest, LettersAreRefusedWholeAndARefusedTextGivesWayToTheNext)
+{
+  Enter();
+  Tool(TAction::AcInputPolyline);
+  Pump.MoveTo({0, 0}).Type("@5", true);
+  Check([this] { EXPECT_EQ(Prompt(), "Ввод: @5  \u2014 Нет предыдущей точки: введите координаты X;Y"); });
+  Pump.Type("1x;5", true);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Ввод: 1x;5  \u2014 Число \"X\" записано неверно");
+    EXPECT_EQ(S->FNodes.Count(), 0);
+  });
+  Pump.Type("1e0;5", true);  // typed afresh, not after the refused text; the exponent is read
+  Check([this] {
+    ASSERT_EQ(S->FNodes.Count(), 1);
+    EXPECT_EQ(S->FNodes[0]->FPoint, (TPoint{1000, 5000}));
+  });
+  Pump.MoveTo({5000, 5000}).Type("-2", true);
+  Check([this] {
+    EXPECT_EQ(Prompt(), "Ввод: -2  \u2014 Длина должна быть больше нуля");
+    EXPECT_EQ(S->FNodes.Count(), 1);
+  });
+  Pump.Type("2", true);
+  Check([this] {
+    ASSERT_EQ(S->FNodes.Count(), 2);
+    EXPECT_EQ(S->FNodes[1]->FPoint, (TPoint{3000, 5000}));
+  });
+  // Ctrl and Alt make commands, never text.
+  Pump.Key(0x41, ssCtrl, "a").Key(0x41, ssAlt, "a");
+  Check([this] { EXPECT_EQ(Prompt(), "Введите вторую точку линии"); });
+  Pump.RightRelease();
+  UndoAllAndQuit();
+}
+
 // Every tool that waits for a point with the rubber band or the mark takes typed points: a
 // moved vertex goes by an offset from where it was, the source to its coordinates.
 TEST_F(ConstToolsTest, AMovedVertexAndTheSourceTakeTypedPoints)
@@ -772,7 +809,7 @@ TEST_F(ConstToolsTest, AfterATypedPointTheBandRunsToThePointerAtOnce)
   Check([this] { EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=5 A=53.1\u00B0"); });
   Pump.Type("@0;2", true);
   Check([this] {
-    EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=3.6 A=33.7\u00B0") << "from (1, 1) to the pointer";
+    EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "L=3.606 A=33.7\u00B0") << "from (1, 1) to the pointer";
     EXPECT_EQ(Log.Panels[TPanel::XPanel], constView().XText(4000));
   });
   Pump.RightRelease();

@@ -442,7 +442,8 @@ TEST_F(EditorTest, SectionListAddRenameSelectDelete)
   Check([&] {
     EXPECT_THAT(Log.ListItems, ElementsAre("А", "Б", "А"));
     EXPECT_EQ(CurrentConstruction, Sections[2]);
-    EXPECT_EQ(Log.Selected, 0);  // the first item of that name
+    EXPECT_EQ(Log.Selected, 2) << "the list marks the section shown, not the first of its name";
+    EXPECT_EQ(ProposedSectionName(), "Разрез 1");
   });
   Check([] { SectionRenameCommand(2, "В"); });
   Pump.Command([] { SectionSelectCommand(1); });
@@ -458,6 +459,8 @@ TEST_F(EditorTest, SectionListAddRenameSelectDelete)
   Check([&] {
     EXPECT_EQ(CurrentConstruction, Sections[0]);
     EXPECT_EQ(Log.Selected, 0);
+    SectionRenameCommand(0, "Разрез 1");
+    EXPECT_EQ(ProposedSectionName(), "Разрез 2") << "a name no section has";
   });
   Quit();
   RunEditor();

@@ -57,8 +57,10 @@ TEST_F(ResultToolsTest, HoverTellsTheResultAndMarksTheReflectingSegment)
   Check([] { recorder().Ops.clear(); });
   Pump.MoveTo({27000, 30});
   Check([this] {
+    // The hover names the seat line as well as the point.
     EXPECT_EQ(Log.Panels[TPanel::PromptPanel],
-              describeFieldPoint(*S, 70, Seats->FPoints[70], constView().DecimalSeparator()));
+              "Линия 1, т" + describeFieldPoint(*S, 70, Seats->FPoints[70], constView().DecimalSeparator()).substr(
+                                 std::string("Т").size()));
     EXPECT_NE(Log.Panels[TPanel::PromptPanel].find("отражение: элемент 2, участок 0 (1"), std::string::npos);
     const auto marks = WideLines(5, TPenMode::NotXor);
     ASSERT_EQ(marks.size(), 1u);
@@ -79,7 +81,7 @@ TEST_F(ResultToolsTest, HoverTellsTheResultAndMarksTheReflectingSegment)
   Check([] { recorder().Ops.clear(); });
   Pump.MoveTo(At(150)).Click();
   Check([this] {
-    EXPECT_EQ(Log.Panels[TPanel::PromptPanel], "Точка 150: НО: однократных отражений нет");
+    EXPECT_EQ(Log.Panels[TPanel::PromptPanel], "Линия 1, точка 150: НО: однократных отражений нет");
     EXPECT_TRUE(WideLines(5, TPenMode::NotXor).empty());
     EXPECT_EQ(S->FMarkers.Count(), 0);
   });

@@ -171,6 +171,35 @@ TEST_F(SelectionToolsTest, DeleteIsOneStepAndUndoRedoAndOtherToolsClearTheSelect
   UndoAllAndQuit();
 }
 
+// A snap mark goes with the node it marked when Delete takes it; the snap panel shows its
+// switches at once after undo and redo, which start the mode again.
+TEST_F(SelectionToolsTest, TheSnapMarkGoesWithADeletedNodeAndTheSnapPanelStaysThroughUndo)
+{
+  TSectionBuilder(*S).Wall({{0, 0}, {4000, 0}});
+  Enter();
+  Tool(TAction::AcSelect);
+  Pump.Key(0x72);  // F3: object snaps on
+  Pump.ClickAt({4000, 0});
+  Check([this] {
+    EXPECT_EQ(Selected(), std::vector<int>{0});
+    EXPECT_EQ(Log.Panels[TPanel::SnapPanel].rfind("Узел", 0), 0u);
+  });
+  Pump.Key(KeyDelete);
+  Check([] { recorder().Ops.clear(); });
+  Pump.Paint();
+  Check([this] {
+    EXPECT_EQ(S->FElements.Count(), 0);
+    for (const TRecordedOp& op : recorder().OfKind("Rectangle"))
+      EXPECT_NE(op.Pen.Color, clGreen) << "the node's snap mark outlives the node";
+  });
+  Pump.Command(AcUndoExecute);
+  Check([this] { EXPECT_NE(Log.Panels[TPanel::SnapPanel].find("F3 объекты: вкл"), std::string::npos); });
+  Pump.Command(AcRedoExecute);
+  Check([this] { EXPECT_NE(Log.Panels[TPanel::SnapPanel].find("F9"), std::string::npos); });
+  Pump.Key(0x72);  // F3: object snaps off again
+  UndoAllAndQuit();
+}
+
 // ---- moving, copying, mirroring ----
 
 // The move follows the pointer as a NOT-XOR preview, lands exactly, is one step, and redo

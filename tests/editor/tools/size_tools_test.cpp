@@ -217,6 +217,45 @@ TEST_F(SizeToolsTest, RightButtonEndsEachPhaseWithoutADimension)
   UndoAllAndQuit();
 }
 
+// Esc means cancel: while the second node is chosen or the line placed it ends the tool with
+// nothing added. The right button keeps the dimension, turned as its nodes impose (a vertical
+// pair never leaves a horizontal dimension measuring nothing).
+TEST_F(SizeToolsTest, EscCancelsTheNewDimensionAndTheRightButtonKeepsItTurnedAsItsNodesImpose)
+{
+  Enter();
+  Tool(TAction::AcInputLinearSize);
+  Pump.ClickAt({-20000, -8000}).ClickAt({20000, -8000}).MoveTo({0, -11000}).KeyDown(KeyEscape, 0, "\x1b");
+  Check([this] {
+    EXPECT_EQ(S->FSizes.Count(), 1);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(EditSizeAction, TAction::AcNone) << "the tool ends";
+    EXPECT_FALSE(onStack<TInputSizeCNTX>());
+  });
+  Tool(TAction::AcInputLinearSize);
+  Pump.ClickAt({-20000, -8000}).MoveTo({20000, -8000}).KeyDown(KeyEscape, 0, "\x1b");
+  Check([this] {
+    EXPECT_EQ(S->FSizes.Count(), 1);
+    EXPECT_EQ(EditSizeAction, TAction::AcNone);
+  });
+  Tool(TAction::AcInputLinearSize);
+  Pump.ClickAt({5000, -6000}).ClickAt({5000, 2000}).MoveTo({8000, 0}).RightRelease();
+  Check([this] {
+    ASSERT_EQ(S->FSizes.Count(), 2);
+    EXPECT_EQ(Linear(1)->FKind, skVertical);
+    EXPECT_EQ(Linear(1)->GetValue(), 8000);
+    EXPECT_EQ(Steps(), 1);
+  });
+  // Esc while a line is moved puts it back and ends the tool with no step.
+  Tool(TAction::AcDragSize);
+  Pump.MoveTo({5000, -2000}).Click().MoveTo({9000, -2000}).KeyDown(KeyEscape, 0, "\x1b");
+  Check([this] {
+    EXPECT_EQ(Linear(1)->FOffset, (TPoint{0, 0}));
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(EditSizeAction, TAction::AcNone);
+  });
+  UndoAllAndQuit();
+}
+
 TEST_F(SizeToolsTest, WithOneNodeTheSecondNodeShowsNothingAndAClickIsIgnored)
 {
   TConstruction& lone = AddSection("Точка");

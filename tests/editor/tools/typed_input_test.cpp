@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"@0,0005;0,0005", ',', TPoint{2, 2}, ""}, TReadCase{"0,0005", ',', TPoint{1, 2}, ""},
         // Texts that do not read get the number reader's message, naming the part.
         TReadCase{"5,,2", ',', std::nullopt, "Число \"Длина\" записано неверно"},
-        TReadCase{"2,5", '.', std::nullopt, "Число \"Длина\" записано неверно"},
+        TReadCase{"2,5", '.', TPoint{1, 2501}, ""},  // the comma marks decimals under any locale
+        TReadCase{"1e3;5", '.', TPoint{1000000, 5000}, ""},
+        TReadCase{"1x;5", '.', std::nullopt, "Число \"X\" записано неверно"},
+        TReadCase{"-2", ',', std::nullopt, "Длина должна быть больше нуля"},
+        TReadCase{"0", ',', std::nullopt, "Длина должна быть больше нуля"},
         TReadCase{"1;", ',', std::nullopt, "Число \"Y\" записано неверно"},
         TReadCase{";1", ',', std::nullopt, "Число \"X\" записано неверно"},
         TReadCase{"1;2;3", ',', std::nullopt, "Число \"Y\" записано неверно"},
@@ -99,8 +103,8 @@ TEST(TypedInputTest, KeysEditTheTextAndLeaveTheRestToOthers)
   EXPECT_EQ(t.Key(0x1B, "\x1b"), K::Ignored) << "so is Esc";
   EXPECT_EQ(t.Key(0x08, "\b"), K::Ignored);
   EXPECT_EQ(t.Key(0x20, " "), K::Ignored) << "space turns a dimension";
-  EXPECT_EQ(t.Key(0x41, "a"), K::Ignored);
   EXPECT_EQ(t.Key(0x72, ""), K::Ignored) << "F3";
+  EXPECT_EQ(t.Key(0x09, "\t"), K::Ignored) << "a control character is no text";
   for (const char* c : {"@", "-", "1", ".", "5", ";", "2", ","})
     EXPECT_EQ(t.Key(0, c), K::Edited) << c;  // the text counts, not the code
   EXPECT_EQ(t.Text(), "@-1.5;2,");
@@ -110,6 +114,27 @@ TEST(TypedInputTest, KeysEditTheTextAndLeaveTheRestToOthers)
   EXPECT_EQ(t.Text(), "@-1.5;2") << "Enter reads the text; the reader clears it";
   EXPECT_EQ(t.Key(0x1B, "\x1b"), K::Cleared);
   EXPECT_TRUE(t.Empty());
+}
+
+// Every character typed counts, letters too, so a text that is no number is refused whole; a
+// refused text gives way to the next character typed, or is mended with Backspace.
+TEST(TypedInputTest, LettersAreTakenAndARefusedTextGivesWayToTheNext)
+{
+  using K = TTypedInput::TKey;
+  TTypedInput t;
+  for (const char* c : {"a", "1", " ", "\xD0\xB6"})  // a Cyrillic letter is one character of two bytes
+    EXPECT_EQ(t.Key(0, c), K::Edited) << c;
+  EXPECT_EQ(t.Text(), "a1 \xD0\xB6");
+  EXPECT_EQ(t.Key(0x08, "\b"), K::Edited);
+  EXPECT_EQ(t.Text(), "a1 ");
+  t.Refuse();
+  EXPECT_EQ(t.Key(0, "5"), K::Edited);
+  EXPECT_EQ(t.Text(), "5") << "typed afresh";
+  EXPECT_EQ(t.Key(0, "2"), K::Edited);
+  t.Refuse();
+  EXPECT_EQ(t.Key(0x08, "\b"), K::Edited);
+  EXPECT_EQ(t.Key(0, "7"), K::Edited);
+  EXPECT_EQ(t.Text(), "57") << "Backspace mends the refused text";
 }
 
 } // namespace
