@@ -480,8 +480,10 @@ struct TSourceEntity {
   float Nx = 0, Ny = 0, Nz = 1;  // extrusion direction
   // Colour number: 256 by layer, 0 by block, 1..255 the colour itself.
   std::int16_t Color = 256;
-  // Texts: the string, the height, the turn, where the text stands on its point.
-  std::uint32_t String = 0;
+  // Texts: the string, the height, the turn, where the text stands on its point. A text
+  // whose string never came is no text at all.
+  static constexpr std::uint32_t NoString = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t String = NoString;
   float Height = 0;
   TTextHAlign HAlign = TTextHAlign::Left;
   TTextVAlign VAlign = TTextVAlign::Baseline;
@@ -684,12 +686,19 @@ private:
     }
     // Paper space holds the sheet's frame and title block, not the plan.
     const bool placement = e.Kind == TSourceKind::Insert || e.Kind == TSourceKind::Dimension;
-    if (e.PaperSpace || LayerHidden(e.Layer, placement)) {
+    if (e.PaperSpace || LayerHidden(e.Layer, placement) || Stringless(e)) {
       Skip();
       return;
     }
     FEmitOffset = offset;
     Flatten(e, TAffine::Translate(-double(FOrigin.X), -double(FOrigin.Y)), e.Layer, 7, 0);
+  }
+
+  // A TEXT or ATTRIB without its string, an MTEXT without its lines: nothing to draw.
+  static bool Stringless(const TSourceEntity& e)
+  {
+    if (e.Kind == TSourceKind::Text || e.Kind == TSourceKind::Attrib) return e.String == TSourceEntity::NoString;
+    return e.Kind == TSourceKind::MText && e.Lines.empty();
   }
 
   // Counts what the block definitions keep.
@@ -1431,7 +1440,7 @@ private:
   void EmitText(const TAffine& m, double x, double y, double height, double rotation, TTextHAlign h,
                 TTextVAlign v, std::uint32_t string, std::int16_t layer)
   {
-    if (!(height > 0) || FOut.FStrings[string].empty()) return;
+    if (!(height > 0) || string >= FOut.FStrings.size() || FOut.FStrings[string].empty()) return;
     const double c = std::cos(radians(rotation)), s = std::sin(radians(rotation));
     double dx = m.A * c + m.B * s, dy = m.C * c + m.D * s;
     const double length = std::hypot(dx, dy);

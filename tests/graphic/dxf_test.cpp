@@ -997,6 +997,35 @@ TEST(DxfRead, PlainTexts)
   }
 }
 
+TEST(DxfRead, TextsWithoutAStringAreSkippedAndCounted)
+{
+  // 32 bytes: a TEXT with a height and no string, the file cut after it.
+  const std::string tiny = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n40\n1\n";
+  ASSERT_EQ(tiny.size(), 32u);
+  const TDxf alone = loadText(tiny);
+  EXPECT_TRUE(alone.Texts().empty());
+  ASSERT_NE(kindCount(alone, "TEXT"), nullptr);
+  EXPECT_EQ(kindCount(alone, "TEXT")->Skipped, 1u);
+
+  // After a text that has one, neither a TEXT, an ATTRIB nor an MTEXT without one borrows
+  // it; in a block they draw nothing either.
+  const TDxf after = loadText(layeredDrawing(
+    block("B", "0", "0", {"0", "TEXT", "10", "0", "20", "0", "40", "2"}),
+    {"0", "TEXT", "10", "0", "20", "0", "40", "1", "1", "first",
+     "0", "TEXT", "10", "50", "20", "50", "40", "1",
+     "0", "ATTRIB", "10", "60", "20", "60", "40", "1",
+     "0", "MTEXT", "10", "70", "20", "70", "40", "1",
+     "0", "INSERT", "2", "B", "10", "80", "20", "80"}));
+  ASSERT_EQ(after.Texts().size(), 1u);
+  EXPECT_EQ(after.TextOf(after.Texts()[0]), "first");
+  EXPECT_EQ(kindCount(after, "TEXT")->Skipped, 1u);
+  EXPECT_EQ(kindCount(after, "ATTRIB")->Skipped, 1u);
+  EXPECT_EQ(kindCount(after, "MTEXT")->Skipped, 1u);
+  TRecordingCanvas canvas;
+  after.Draw(canvas, {0, 0, 101, 101});
+  EXPECT_EQ(canvas.OfKind("ScaledText").size(), 1u);
+}
+
 TEST(DxfRead, TruncatedAndBinaryFiles)
 {
   // Cut short: what was read is kept and the drawing says so.
