@@ -1000,7 +1000,7 @@ TEST(DxfRead, PlainTexts)
 TEST(DxfRead, TextsWithoutAStringAreSkippedAndCounted)
 {
   // 32 bytes: a TEXT with a height and no string, the file cut after it.
-  const std::string tiny = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n40\n1\n";
+  const std::string tiny = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n40\n1";
   ASSERT_EQ(tiny.size(), 32u);
   const TDxf alone = loadText(tiny);
   EXPECT_TRUE(alone.Texts().empty());
@@ -1011,7 +1011,7 @@ TEST(DxfRead, TextsWithoutAStringAreSkippedAndCounted)
   // it; in a block they draw nothing either.
   const TDxf after = loadText(layeredDrawing(
     block("B", "0", "0", {"0", "TEXT", "10", "0", "20", "0", "40", "2"}),
-    {"0", "TEXT", "10", "0", "20", "0", "40", "1", "1", "first",
+    {"0", "TEXT", "10", "0", "20", "0", "40", "10", "1", "first",
      "0", "TEXT", "10", "50", "20", "50", "40", "1",
      "0", "ATTRIB", "10", "60", "20", "60", "40", "1",
      "0", "MTEXT", "10", "70", "20", "70", "40", "1",
