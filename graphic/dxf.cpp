@@ -1961,7 +1961,6 @@ void TDxf::LoadFromStream(std::istream& stream, const TDxfProgress& Progress, st
   TDxf fresh;
   TDxfReader reader(stream, fresh, Progress, TotalBytes);
   reader.Read();
-  const bool headerGiven = reader.HeaderHasExtents() && usableExtents(fresh.FHeaderMin, fresh.FHeaderMax);
   const TDxfPoint o = reader.Origin();
   const auto relative = [&](TDxfPoint p) {
     const auto sub = [&](float v, float origin) {
@@ -1973,24 +1972,18 @@ void TDxf::LoadFromStream(std::istream& stream, const TDxfProgress& Progress, st
   };
   fresh.FHeaderMin = relative(fresh.FHeaderMin);
   fresh.FHeaderMax = relative(fresh.FHeaderMax);
-  // The header's extents serve only when they hold what is drawn: many writers leave them
-  // out or as placeholders, and a drawing edited since its extents were saved has them
-  // stale. Otherwise the entities are measured.
-  fresh.FMin = fresh.FHeaderMin;
-  fresh.FMax = fresh.FHeaderMax;
+  // The extents are those of what is drawn: a header box may be stale (a CAD program keeps
+  // it after objects are erased), a writer's default or a placeholder. Only a drawing with
+  // nothing drawn keeps the header's, when it has usable ones.
+  const bool headerGiven = reader.HeaderHasExtents() && usableExtents(fresh.FHeaderMin, fresh.FHeaderMax);
+  fresh.FMin = headerGiven ? fresh.FHeaderMin : TDxfPoint{0, 0, 0};
+  fresh.FMax = headerGiven ? fresh.FHeaderMax : TDxfPoint{1, 1, 1};
   fresh.FExtentsSource = TDxfExtentsSource::Header;
   TDxfPoint lo, hi;
   if (entityExtents(fresh.FEntities, fresh.FTexts, fresh.FStrings, fresh.FAngBase, fresh.FAngDir == 1, lo, hi)) {
-    const double slack =
-      1e-4 * std::max({1.0, double(hi.X) - lo.X, double(hi.Y) - lo.Y, std::fabs(double(lo.X)), std::fabs(double(hi.X)),
-                       std::fabs(double(lo.Y)), std::fabs(double(hi.Y))});
-    const bool holds = headerGiven && fresh.FHeaderMin.X <= lo.X + slack && fresh.FHeaderMin.Y <= lo.Y + slack &&
-                       fresh.FHeaderMax.X >= hi.X - slack && fresh.FHeaderMax.Y >= hi.Y - slack;
-    if (!holds) {
-      fresh.FMin = lo;
-      fresh.FMax = hi;
-      fresh.FExtentsSource = TDxfExtentsSource::Entities;
-    }
+    fresh.FMin = lo;
+    fresh.FMax = hi;
+    fresh.FExtentsSource = TDxfExtentsSource::Entities;
   }
   TakeDrawing(fresh);
   FEmpty = false;
