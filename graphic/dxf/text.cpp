@@ -218,9 +218,14 @@ void layoutText(TParseContext& c, TSourceEntity& e)
   // Mirrored: written backwards the text runs the other way from its point, upside down it
   // hangs from it.
   if (t.Mirror & 2) line.HAlign = flipped(line.HAlign);
-  if (t.Mirror & 4)
-    line.VAlign = line.VAlign == TTextVAlign::Top ? TTextVAlign::Bottom
-                : line.VAlign == TTextVAlign::Middle ? TTextVAlign::Middle : TTextVAlign::Top;
+  if (t.Mirror & 4) {
+    // Turned over its baseline the descenders stand above it: the box of a readable text
+    // aligned the other way, raised by their depth where they lie outside it.
+    const TTextVAlign v0 = line.VAlign;
+    line.VAlign = v0 == TTextVAlign::Top ? TTextVAlign::Bottom
+                : v0 == TTextVAlign::Middle ? TTextVAlign::Middle : TTextVAlign::Top;
+    if (v0 == TTextVAlign::Baseline || v0 == TTextVAlign::Middle) line.Y = static_cast<float>(Descender * height);
+  }
   line.Height = static_cast<float>(height);
   line.Width = static_cast<float>(width);
   line.WidthFactor = static_cast<float>(widthFactor);
