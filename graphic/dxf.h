@@ -16,6 +16,10 @@
 
 namespace sonvela {
 
+namespace dxf {
+class TFlattener;
+}
+
 // A picture that a picture holder can draw, stretch and load. The DXF drawing is the only
 // kind kept in the Qt-free layers; the GUI wraps bitmaps itself.
 class TGraphic {
@@ -104,6 +108,11 @@ struct TDxfText {
   std::uint8_t Color = 7;
   TTextHAlign HAlign = TTextHAlign::Left;
   TTextVAlign VAlign = TTextVAlign::Baseline;
+  // Its width in drawing units as laid out (0 when not measured), how much wider than
+  // plain its characters stand, and their slant in degrees.
+  float Width = 0;
+  float WidthFactor = 1;
+  float Oblique = 0;
   friend bool operator==(const TDxfText&, const TDxfText&) = default;
 };
 
@@ -126,7 +135,7 @@ public:
 using TDxfProgress = std::function<bool(double)>;
 
 // A DXF text as it reads: character codes resolved, and for an MTEXT (mtext) its
-// formatting dropped with "\P" as a new line.
+// formatting dropped with "\P" (and a column break) as a new line.
 std::string plainText(std::string_view text, bool mtext);
 
 // Metres per drawing unit of an $INSUNITS code; 0 for none (unitless or unknown).
@@ -256,6 +265,7 @@ private:
   std::uint64_t FWork = 0;
 
   friend class TDxfReader;
+  friend class dxf::TFlattener;
 };
 
 } // namespace sonvela

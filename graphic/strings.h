@@ -75,6 +75,10 @@ inline constexpr const char* DxfBinary =
   "двоичный DXF не поддерживается — сохраните чертеж как текстовый DXF";
 inline constexpr const char* DxfTruncated =
   "файл DXF обрезан: показано только то, что удалось прочитать до обрыва";
+// Short names of the drawing units of a DXF header ($INSUNITS 0..24).
+inline constexpr const char* DxfUnitNames[25] = {
+  "", "дюйм", "фут", "миля", "мм", "см", "м", "км", "микродюйм", "мил", "ярд", "ангстрем", "нм", "мкм", "дм",
+  "дам", "гм", "Гм", "а. е.", "св. год", "пк", "амер. фут", "амер. дюйм", "амер. ярд", "амер. миля"};
 
 // The command line's first reflections.
 // The calculation mode and the command line on a section that has no source.

@@ -61,6 +61,16 @@ std::string drawing(std::initializer_list<const char*> header, std::initializer_
   return s;
 }
 
+// Paints with the header's box fitted into the rectangle as Draw fits the extents: the
+// painting tests keep their frame whatever the entities' own box.
+void drawInHeaderBox(const TDxf& dxf, TCanvas& canvas, const TRect& r)
+{
+  const auto extent = [](float from, float to) { return to == from ? 1.0 : double(to) - double(from); };
+  const double sx = (double(r.Right) - r.Left - 1) / extent(dxf.HeaderMin().X, dxf.HeaderMax().X);
+  const double sy = (double(r.Top) - r.Bottom + 1) / extent(dxf.HeaderMin().Y, dxf.HeaderMax().Y);
+  dxf.DrawMapped(canvas, sx, sy, r.Left - dxf.HeaderMin().X * sx, r.Bottom - dxf.HeaderMin().Y * sy - 1);
+}
+
 TEST(DxfRead, PlanFixtureInEveryLineEndStyle)
 {
   // The same hand-written plan with CR LF, LF and CR line ends, padded group codes and
@@ -79,7 +89,8 @@ TEST(DxfRead, PlanFixtureInEveryLineEndStyle)
     EXPECT_EQ(dxf.GetHeight(), 500);
     // $ANGDIR is not the angle direction: arcs in a DXF always run counterclockwise.
     EXPECT_EQ(dxf.AngDir(), 0);
-    EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Header);
+    // What is drawn spans the header's box exactly.
+    EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Entities);
     EXPECT_EQ(dxf.EntityCounts(), (TDxfEntityCounts{.Line = 2, .Circle = 1, .Arc = 1}));
 
     ASSERT_EQ(dxf.LineTypes().size(), 2u);
@@ -303,7 +314,7 @@ TEST(DxfDraw, ArcsAndTheAngleBase)
     const TDxf dxf = loadText(drawing({"9", "$ANGBASE", "50", c.angBase, "70", c.angDir},
                                       {"0", "ARC", "10", "50", "20", "50", "40", "40", "50", c.start, "51", c.end}));
     TRecordingCanvas canvas;
-    dxf.Draw(canvas, {0, 0, 101, 101});
+    drawInHeaderBox(dxf, canvas, {0, 0, 101, 101});
     ASSERT_EQ(canvas.Ops.size(), 1u);
     EXPECT_EQ(canvas.Ops[0].Points, (std::vector<TPoint>{{10, 10}, {90, 90}, c.from, c.to}));
   }
@@ -322,7 +333,7 @@ TEST(DxfDraw, FittingIntoTheRectangle)
   // Halves round to even: 0.5 units at 3 pixels per unit from pixel 0.
   const TDxf halves = loadText(drawing({}, {"0", "LINE", "10", "0.5", "20", "0.5", "11", "1.5", "21", "1.5"}));
   TRecordingCanvas small;
-  halves.Draw(small, {0, 0, 301, 301});
+  drawInHeaderBox(halves, small, {0, 0, 301, 301});
   EXPECT_EQ(small.Ops[0].Points, (std::vector<TPoint>{{2, 298}, {4, 296}}));
 
   // An empty drawing paints nothing.
@@ -338,7 +349,7 @@ TEST(DxfDraw, DegenerateExtentsAndFarEntities)
                                        "9", "$EXTMAX", "10", "5", "20", "5", "0", "ENDSEC",
                                        "0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "5", "20", "5",
                                        "0", "ENDSEC", "0", "EOF"}));
-  EXPECT_EQ(point.ExtentsSource(), TDxfExtentsSource::Header);
+  EXPECT_EQ(point.ExtentsSource(), TDxfExtentsSource::Entities);
   TRecordingCanvas dot;
   ASSERT_NO_THROW(point.Draw(dot, {0, 0, 101, 101}));
   ASSERT_EQ(dot.OfKind("Pixel").size(), 1u);
@@ -456,7 +467,7 @@ TEST(DxfFlatten, LightweightPolylineWithBulgesOnTheCanvas)
     const TDxf plan = loadText(layeredDrawing({}, outline, {"9", "$ANGBASE", "50", angBase, "70", angDir}));
     EXPECT_EQ(plan.EntityCounts(), (TDxfEntityCounts{.LwPolyline = 1}));
     TRecordingCanvas canvas;
-    plan.Draw(canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
+    drawInHeaderBox(plan, canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
     const TShapes expected = {
       {"Line", {{10, 90}, {90, 90}}}, {"Pixel", {{90, 90}}},
       // Centre (90, 30), radius 20, counterclockwise from 90° to 270°.
@@ -544,7 +555,7 @@ TEST(DxfFlatten, NestedBlocksWithRotationScaleAndLayersOnTheCanvas)
   });
 
   TRecordingCanvas canvas;
-  dxf.Draw(canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
+  drawInHeaderBox(dxf, canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
   const TShapes expected = {
     {"Line", {{50, 50}, {50, 46}}}, {"Pixel", {{50, 46}}},
     {"Arc", {{48, 48}, {52, 52}, {50, 48}, {48, 50}}},
@@ -654,8 +665,10 @@ TEST(DxfExtents, FromTheEntitiesWhenTheHeaderHasNone)
      entities, TDxfExtentsSource::Entities, {-10, -r, 0}, {5, r, 0}},
     {"taken off the UCS origin", {"9", "$UCSORG", "10", "10", "20", "20"},
      {"0", "LWPOLYLINE", "10", "10", "20", "20", "10", "12", "20", "25"}, TDxfExtentsSource::Entities, {0, 0, 0}, {2, 5, 0}},
-    {"a usable header is kept", {"9", "$EXTMIN", "10", "-100", "20", "-50", "9", "$EXTMAX", "10", "100", "20", "50"},
-     entities, TDxfExtentsSource::Header, {-100, -50, 0}, {100, 50, 0}},
+    {"a header box larger than what is drawn is stale", {"9", "$EXTMIN", "10", "-100", "20", "-50", "9", "$EXTMAX", "10", "100", "20", "50"},
+     entities, TDxfExtentsSource::Entities, {-r, -2, 0}, {r, 10, 0}},
+    {"nothing drawn: a usable header is kept", {"9", "$EXTMIN", "10", "-100", "20", "-50", "9", "$EXTMAX", "10", "100", "20", "50"},
+     {}, TDxfExtentsSource::Header, {-100, -50, 0}, {100, 50, 0}},
     {"no entities: the header as it is", {}, {}, TDxfExtentsSource::Header, {0, 0, 0}, {1, 1, 1}},
   };
   for (const TCase& c : cases) {
@@ -693,7 +706,7 @@ TEST(DxfDraw, OnlyWhatReachesTheClipRectangle)
   TRecordingCanvas canvas;
   canvas.Clip = {50, 10, 90, 60};
   dxf.SetSystemColors(clBlack, clRed);
-  dxf.Draw(canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
+  drawInHeaderBox(dxf, canvas, {0, 0, 101, 101});  // pixel = (x, 100 - y)
   const TShapes expected = {
     {"Line", {{40, 10}, {60, 60}}}, {"Pixel", {{60, 60}}},
     {"Ellipse", {{35, 45}, {55, 65}}},
@@ -862,8 +875,8 @@ TEST(DxfHall, MillimetreHallInBothVersions)
     EXPECT_EQ(dxf.InsUnits(), c.Units);
     EXPECT_DOUBLE_EQ(dxf.UnitMetres(), c.Metres);
     EXPECT_FALSE(dxf.Truncated());
-    // The header's extents hold everything drawn.
-    EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Header);
+    // What is drawn spans the hall, as the header's box says.
+    EXPECT_EQ(dxf.ExtentsSource(), TDxfExtentsSource::Entities);
     EXPECT_EQ(dxf.Min(), (TDxfPoint{0, 0, 0}));
     EXPECT_EQ(dxf.Max(), (TDxfPoint{30000, 14500, 0}));
 
@@ -995,6 +1008,35 @@ TEST(DxfRead, PlainTexts)
        }) {
     EXPECT_EQ(plainText(c.In, c.MText), c.Out) << c.In;
   }
+}
+
+TEST(DxfRead, TextsWithoutAStringAreSkippedAndCounted)
+{
+  // 32 bytes: a TEXT with a height and no string, the file cut after it.
+  const std::string tiny = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n40\n1";
+  ASSERT_EQ(tiny.size(), 32u);
+  const TDxf alone = loadText(tiny);
+  EXPECT_TRUE(alone.Texts().empty());
+  ASSERT_NE(kindCount(alone, "TEXT"), nullptr);
+  EXPECT_EQ(kindCount(alone, "TEXT")->Skipped, 1u);
+
+  // After a text that has one, neither a TEXT, an ATTRIB nor an MTEXT without one borrows
+  // it; in a block they draw nothing either.
+  const TDxf after = loadText(layeredDrawing(
+    block("B", "0", "0", {"0", "TEXT", "10", "0", "20", "0", "40", "2"}),
+    {"0", "TEXT", "10", "0", "20", "0", "40", "10", "1", "first",
+     "0", "TEXT", "10", "50", "20", "50", "40", "1",
+     "0", "ATTRIB", "10", "60", "20", "60", "40", "1",
+     "0", "MTEXT", "10", "70", "20", "70", "40", "1",
+     "0", "INSERT", "2", "B", "10", "80", "20", "80"}));
+  ASSERT_EQ(after.Texts().size(), 1u);
+  EXPECT_EQ(after.TextOf(after.Texts()[0]), "first");
+  EXPECT_EQ(kindCount(after, "TEXT")->Skipped, 1u);
+  EXPECT_EQ(kindCount(after, "ATTRIB")->Skipped, 1u);
+  EXPECT_EQ(kindCount(after, "MTEXT")->Skipped, 1u);
+  TRecordingCanvas canvas;
+  drawInHeaderBox(after, canvas, {0, 0, 101, 101});
+  EXPECT_EQ(canvas.OfKind("ScaledText").size(), 1u);
 }
 
 TEST(DxfRead, TruncatedAndBinaryFiles)
