@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace sonvela::cli {
@@ -33,6 +34,7 @@ std::vector<std::string> splitNames(const std::string& list)
 int runTrace(const std::vector<std::string>& args)
 {
   std::string drawing, walls, floor, seats, toleranceText = "5", project, sectionName, out;
+  std::optional<std::string> unitsText;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string* value = a == "--walls"       ? &walls
@@ -43,6 +45,7 @@ int runTrace(const std::vector<std::string>& args)
                          : a == "--section"   ? &sectionName
                          : a == "--out"       ? &out
                                               : nullptr;
+    if (a == "--units") value = &unitsText.emplace();
     if (value) {
       if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + a, 2);
       *value = args[++i];
@@ -58,6 +61,8 @@ int runTrace(const std::vector<std::string>& args)
   if (walls.empty() && floor.empty() && seats.empty()) return fail(strings::TraceNothingChosen, 2);
   const auto tolerance = parseFloat(toleranceText, strings::LabelTraceTolerance, 0, 1000, '.');
   if (!tolerance.Ok()) return fail(tolerance.Message, 2);
+  const int unitsCode = unitsText ? DrawingUnitsCode(*unitsText) : -1;
+  if (unitsText && unitsCode < 0) return fail(std::string(strings::TraceBadUnits) + ": " + *unitsText, 2);
 
   TDxf dxf;
   try {
@@ -100,7 +105,7 @@ int runTrace(const std::vector<std::string>& args)
   for (int i = 0; i < sections->Count() && !section; ++i)
     if ((*sections)[i]->FName == sectionName) section = (*sections)[i];
   const std::uint8_t unit = section ? section->FParametrs.FUnit : std::uint8_t(luMetre);
-  options.Placement = RealSizePlacement(dxf, unit);
+  options.Placement = RealSizePlacement(dxf, unit, unitsCode);
   options.Tolerance = tolerance.Value * ModelUnitsPerMillimetre(unit);
 
   TTraceResult traced;

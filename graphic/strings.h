@@ -171,10 +171,12 @@ inline constexpr const char* ColumnSegment = "Сегмент";
 // Tracing an underlay.
 inline constexpr const char* CliUsageTrace =
   "trace ЧЕРТЕЖ.dxf --walls СЛОЙ[,СЛОЙ...] [--floor СЛОЙ...] [--seats СЛОЙ...] [--tolerance ММ] "
-  "[--project ВХОД.snv] [--section ИМЯ] --out ВЫХОД.snv  стены, пол и линии мест со слоев чертежа в разрез";
+  "[--units mm|cm|m|in|ft] [--project ВХОД.snv] [--section ИМЯ] --out ВЫХОД.snv  стены, пол и линии мест со слоев "
+  "чертежа в разрез (--units: единицы чертежа, если в нем они не указаны или указаны неверно)";
 inline constexpr const char* LabelTraceTolerance = "Допуск стыковки, мм";
 inline constexpr const char* TraceNothingChosen = "Не выбран ни один слой для переноса";
 inline constexpr const char* TraceNoSuchLayer = "В чертеже нет слоя";
+inline constexpr const char* TraceBadUnits = "Неизвестные единицы чертежа (допустимы mm, cm, m, in, ft)";
 inline constexpr const char* TraceNothingFound = "На выбранных слоях нет линий, которые можно перенести в разрез";
 inline constexpr const char* TraceOutOfRange =
   "Перенесенные линии выходят за пределы допустимых координат разреза";
