@@ -369,10 +369,6 @@ void calculateLine(TSpectatorLine& line, TScene& scene, TViewBase* view)
   if (view) line.PaintField(*view);
 }
 
-} // namespace
-
-namespace {
-
 // Crosses of an open line, in its order, where a segment lying along the reflector a-b
 // (reflection::LiesAlong) does not count: a reflector's twin never blocks its reflections.
 bool crossesBesides(const TPolyLine& line, TPoint p1, TPoint p2, std::int32_t skipEdge, TPoint a, TPoint b)
