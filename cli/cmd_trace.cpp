@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace sonvela::cli {
@@ -70,6 +71,7 @@ struct TTraceArgs {
   double Tolerance = 5;
   std::optional<std::string> SectionName;
   std::optional<TTraceSource> Source;
+  int UnitsCode = -1;  // the drawing's own units unless --units names others
 };
 
 TCommandLine declareTrace(TTraceArgs& a)
@@ -81,6 +83,12 @@ TCommandLine declareTrace(TTraceArgs& a)
       .Option("--seats", "СЛОЙ[,СЛОЙ...]", str::CliHelpSeatLayers, textReader(a.Seats))
       .Option("--tolerance", "ММ", str::CliHelpTolerance,
               numberBetweenReader(strings::LabelTraceTolerance, 0, 1000, a.Tolerance))
+      .Option("--units", "mm|cm|m|in|ft", str::CliHelpUnits,
+              [&a](const std::string& text) -> std::optional<std::string> {
+                a.UnitsCode = DrawingUnitsCode(text);
+                if (a.UnitsCode < 0) return std::string(strings::TraceBadUnits) + ": " + text;
+                return std::nullopt;
+              })
       .Option("--project", "ВХОД.snv", str::CliHelpTraceProject, textReader(a.Project))
       .Option("--section", "ИМЯ", str::CliHelpSectionName,
               [&a](const std::string& text) -> std::optional<std::string> {
@@ -148,7 +156,7 @@ int runTrace(TTraceArgs& a)
   for (int i = 0; i < sections->Count() && !section; ++i)
     if ((*sections)[i]->FName == sectionName) section = (*sections)[i];
   const std::uint8_t unit = section ? section->FParametrs.FUnit : std::uint8_t(luMetre);
-  options.Placement = RealSizePlacement(dxf, unit);
+  options.Placement = RealSizePlacement(dxf, unit, a.UnitsCode);
   options.Tolerance = a.Tolerance * ModelUnitsPerMillimetre(unit);
 
   TTraceResult traced;

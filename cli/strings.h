@@ -80,6 +80,8 @@ inline constexpr const char* CliHelpWalls = "слои стен";
 inline constexpr const char* CliHelpFloorLayers = "слои поглощающего пола";
 inline constexpr const char* CliHelpSeatLayers = "слои линий зрительских мест";
 inline constexpr const char* CliHelpTolerance = "допуск стыковки концов, мм (больше 0 и меньше 1000; по умолчанию 5)";
+inline constexpr const char* CliHelpUnits =
+  "единицы чертежа, если в нем они не указаны или указаны неверно (mm, cm, m, in, ft)";
 inline constexpr const char* CliHelpTraceProject = "проект, в который добавляется разрез (по умолчанию новый)";
 inline constexpr const char* CliHelpSectionName =
   "имя разреза (по умолчанию имя файла чертежа); разрез с этим именем заменяется";

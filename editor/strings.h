@@ -99,6 +99,13 @@ inline constexpr const char* SubstrateFilter =
 inline constexpr const char* SubstrateUnits = "Единицы чертежа: %1 ($INSUNITS %2)";
 inline constexpr const char* SubstrateNoUnits =
     "Единицы чертежа не указаны: предложена десятая часть размеров чертежа";
+// The units the user tells a drawing is in when its own are missing or wrong: the first item
+// keeps what the drawing says; %1 of the next is the unit's name.
+inline constexpr const char* SubstrateUnitsChoice = "Единицы чертежа:";
+inline constexpr const char* SubstrateUnitsAsDrawing = "как указано в чертеже";
+inline constexpr const char* SubstrateUnitsOverridden = "Единицы чертежа заданы вручную: %1";
+// A length the user knows, to tell whether the units are right: %1 in metres.
+inline constexpr const char* SubstrateLongestLine = "Самая длинная линия чертежа: %1 м";
 // An underlay kept with the project whose file cannot be read when the project opens. %1 is
 // the section, %2 the file, %3 the reason.
 inline constexpr const char* SubstrateMissing = "Подоснова раздела «%1» не показана: файл %2 не удалось прочитать (%3)";
@@ -166,6 +173,7 @@ inline constexpr const char* TraceRoleWalls = "Стены и потолок";
 inline constexpr const char* TraceRoleFloor = "Поглощающий пол";
 inline constexpr const char* TraceRoleSeats = "Линии зрительских мест";
 inline constexpr const char* TraceTolerance = "Допуск стыковки концов, мм:";
+inline constexpr const char* TraceReplace = "заменить предыдущий перенос";
 inline constexpr const char* TraceCancel = "Отмена";
 inline constexpr const char* TraceNoUnderlay = "Сначала задайте подложку в формате DXF";
 inline constexpr const char* TraceDone =

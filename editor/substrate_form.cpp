@@ -11,12 +11,14 @@
 #include "graphic/construction.h"
 #include "graphic/resample.h"
 #include "graphic/strings.h"
+#include "graphic/trace.h"
 #include "ui/numreaders.h"
 #include "ui/uihooks.h"
 #include "view/qt_canvas.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -181,6 +183,13 @@ TSubstrateForm::TSubstrateForm(TConstView& View, QWidget* Parent) : QDialog(Pare
   FUnits->setObjectName("Units");
   FUnits->setWordWrap(true);
   FchkResizeTerr->setObjectName("chkResizeTerr");
+  FDxfUnits = new QComboBox(this);
+  FDxfUnits->setObjectName("DxfUnits");
+  FDxfUnits->addItem(u8(edstr::SubstrateUnitsAsDrawing), -1);
+  for (const TDrawingUnitsChoice& c : DrawingUnitsChoices) FDxfUnits->addItem(u8(dxfUnitName(c.Code)), c.Code);
+  FKnownSize = new QLabel(this);
+  FKnownSize->setObjectName("KnownSize");
+  FKnownSize->setWordWrap(true);
   FokBtn = new QPushButton(u8(edstr::SubstrateOk), this);
   FokBtn->setObjectName("okBtn");
   FokBtn->setDefault(true);
@@ -192,7 +201,10 @@ TSubstrateForm::TSubstrateForm(TConstView& View, QWidget* Parent) : QDialog(Pare
   sizes->addWidget(FtxtSubstrateWidth, 0, 1);
   sizes->addWidget(new QLabel(u8(edstr::SubstrateHeight), this), 1, 0);
   sizes->addWidget(FtxtSubstrateHeight, 1, 1);
-  sizes->addWidget(FUnits, 2, 0, 1, 2);
+  sizes->addWidget(new QLabel(u8(edstr::SubstrateUnitsChoice), this), 2, 0);
+  sizes->addWidget(FDxfUnits, 2, 1);
+  sizes->addWidget(FUnits, 3, 0, 1, 2);
+  sizes->addWidget(FKnownSize, 4, 0, 1, 2);
 
   auto* region = new QGroupBox(u8(edstr::SubstrateRegion), this);
   auto* regionGrid = new QGridLayout(region);
@@ -226,6 +238,11 @@ TSubstrateForm::TSubstrateForm(TConstView& View, QWidget* Parent) : QDialog(Pare
   connect(FOpen, &QPushButton::clicked, this, [this] { guarded(this, [this] { OpenClick(); }); });
   connect(FokBtn, &QPushButton::clicked, this, [this] { guarded(this, [this] { OkClick(); }); });
   connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(FDxfUnits, &QComboBox::currentIndexChanged, this, [this] {
+    guarded(this, [this] {
+      if (FIsDxf) ProposeDxfSize();
+    });
+  });
 
   // The region as it is now, proposed as the underlay's size until a file says otherwise.
   if (CurrentConstruction != nullptr) {
@@ -296,6 +313,7 @@ void TSubstrateForm::OpenPicture(const QString& FileName)
   FSubstrateImage->setPixmap(QPixmap::fromImage(preview));
   FSubstrateImage->adjustSize();
   FUnits->clear();
+  FKnownSize->clear();
 
   double wu = 0, hu = 0;
   if (CurrentConstruction != nullptr) {
@@ -347,26 +365,41 @@ void TSubstrateForm::OpenDxf(const QString& FileName)
   FDxf.Assign(dxf);
   FIsDxf = true;
   FFileName = FileName;
-  // In the drawing's units when it names them; the first readers' tenth of the extents
-  // otherwise.
-  const double dx = double(FDxf.Max().X) - FDxf.Min().X, dy = double(FDxf.Max().Y) - FDxf.Min().Y;
-  const double unit = FDxf.UnitMetres();
-  double perUnit = 0.1;
-  if (unit > 0) {
-    const double sectionUnit =
-      CurrentConstruction != nullptr ? CurrentConstruction->FParametrs.LengthToInches(1000) * 0.0254 : 1.0;
-    perUnit = unit / sectionUnit;
-    FUnits->setText(u8(edstr::SubstrateUnits).arg(QString::fromUtf8(dxfUnitName(FDxf.InsUnits()))).arg(FDxf.InsUnits()));
-  } else {
-    FUnits->setText(u8(edstr::SubstrateNoUnits));
-  }
-  FtxtSubstrateWidth->setText(formatFixed(dx * perUnit, 2));
-  FtxtSubstrateHeight->setText(formatFixed(dy * perUnit, 2));
+  ProposeDxfSize();
   FchkResizeTerr->setChecked(true);
   FSubstrateImage->setPixmap(QPixmap::fromImage(dxfPreview(FDxf)));
   FSubstrateImage->adjustSize();
   if (FDxf.Truncated())
     showMessage(this, u8(edstr::SubstrateTruncatedDxf).arg(FileName, u8(strings::DxfTruncated)), TMessageKind::Warning);
+}
+
+void TSubstrateForm::ProposeDxfSize()
+{
+  // In the units the user told, else in the drawing's when it names them; the first
+  // readers' tenth of the extents (a tenth of a section unit each) otherwise.
+  const int told = FDxfUnits->currentData().toInt();
+  const double metres = DrawingUnitMetres(FDxf, told);
+  const std::uint8_t unit = CurrentConstruction != nullptr ? CurrentConstruction->FParametrs.FUnit : luMetre;
+  FProposedScale = metres > 0 ? RealSizeScale(metres, unit) : 100.0;
+  if (told >= 0)
+    FUnits->setText(u8(edstr::SubstrateUnitsOverridden).arg(QString::fromUtf8(dxfUnitName(told))));
+  else if (metres > 0)
+    FUnits->setText(u8(edstr::SubstrateUnits).arg(QString::fromUtf8(dxfUnitName(FDxf.InsUnits()))).arg(FDxf.InsUnits()));
+  else
+    FUnits->setText(u8(edstr::SubstrateNoUnits));
+  const double dx = double(FDxf.Max().X) - FDxf.Min().X, dy = double(FDxf.Max().Y) - FDxf.Min().Y;
+  // Section units per drawing unit, and metres per model unit.
+  const double perUnit = FProposedScale / 1000;
+  const double metresPerModelUnit = 0.001 / ModelUnitsPerMillimetre(unit);
+  FtxtSubstrateWidth->setText(formatFixed(dx * perUnit, 2));
+  FtxtSubstrateHeight->setText(formatFixed(dy * perUnit, 2));
+  FProposedWidth = FtxtSubstrateWidth->text();
+  FProposedHeight = FtxtSubstrateHeight->text();
+  const double longest = LongestLine(FDxf);
+  if (longest > 0)
+    FKnownSize->setText(u8(edstr::SubstrateLongestLine).arg(formatFixed(longest * FProposedScale * metresPerModelUnit, 2)));
+  else
+    FKnownSize->clear();
 }
 
 void TSubstrateForm::OkClick()
@@ -383,23 +416,42 @@ void TSubstrateForm::OkClick()
   if (!FIsDxf) {
     FRatio = (double(FPicture.width()) + FPicture.height()) / (width + height);
     FScale = 1000.0 / FRatio;
+  } else if (FProposedScale > 0 && FtxtSubstrateWidth->text() == FProposedWidth &&
+             FtxtSubstrateHeight->text() == FProposedHeight) {
+    // The proposal as it was: the real size itself, not its rounded texts.
+    FScale = FProposedScale;
   } else {
     const double units = std::fabs(double(FDxf.Max().X) - FDxf.Min().X) + std::fabs(double(FDxf.Max().Y) - FDxf.Min().Y);
     FScale = units > 0 ? 1000.0 * (width + height) / units : 1000.0;
   }
   if (FchkResizeTerr->isChecked() && CurrentConstruction != nullptr) {
     const std::int32_t w = roundToInt(width * 1000), h = roundToInt(height * 1000);
+    TConstParametrs& p = CurrentConstruction->FParametrs;
     // A region no scale can show is refused before anything changes; the dialog stays open.
-    const TConstParametrs& p = CurrentConstruction->FParametrs;
     if (FView.AutoScaleIndex(p.LengthToInches(w), p.LengthToInches(h)) < 0) {
       showMessage(this, u8(strings::AutoScaleRegionTooLarge), TMessageKind::Warning);
       return;
     }
     // A step of its own, taken back by "Откат"; what was taken back before cannot be redone
-    // over it.
-    TEditStep step(std::make_unique<TUndoAll>());
-    CurrentConstruction->FParametrs.SetRegionSize(w, h, FView.FGridStep);
-    step.Commit();
+    // over it. The step is taken back at once if the region cannot be set.
+    try {
+      TEditStep step(std::make_unique<TUndoAll>());
+      if (!FIsDxf) {
+        p.SetRegionSize(w, h, FView.FGridStep);
+      } else {
+        // The drawing keeps its own coordinates: the region goes over it (a drawing beyond
+        // the model's coordinates is refused with a range error).
+        const TRect box{roundToInt(std::floor(FScale * FDxf.Min().X)), roundToInt(std::floor(FScale * FDxf.Min().Y)),
+                        roundToInt(std::ceil(FScale * FDxf.Max().X)), roundToInt(std::ceil(FScale * FDxf.Max().Y))};
+        p.SetRegionSize(checkedAdd(checkedSub(box.Right, box.Left), 1), checkedAdd(checkedSub(box.Bottom, box.Top), 1),
+                        FView.FGridStep);
+        p.FRegion = box;
+      }
+      step.Commit();
+    } catch (const EError& e) {
+      showMessage(this, QString::fromUtf8(e.what()), TMessageKind::Warning);
+      return;
+    }
   }
   accept();
 }
@@ -416,7 +468,8 @@ std::shared_ptr<TUnderlay> TSubstrateForm::TakeUnderlay()
   } else {
     u->FPicture.FSource = pixelBufferOf(FPicture);
   }
-  if (CurrentConstruction != nullptr) u->PlaceAtRegion(CurrentConstruction->FParametrs, FScale);
+  if (FIsDxf) u->FPlacement = DrawingOriginPlacement(FDxf, FScale);
+  else if (CurrentConstruction != nullptr) u->PlaceAtRegion(CurrentConstruction->FParametrs, FScale);
   else u->FPlacement.Scale = FScale;
   return u;
 }

@@ -11,6 +11,7 @@
 #include <QImage>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +45,10 @@ public:
   QPushButton* CancelButton() const { return FCancel; }
   // Which units the drawing's proposal assumed.
   QLabel* UnitsLabel() const { return FUnits; }
+  // The drawing's units as the user tells them (the first item: as the drawing says; the
+  // others carry their $INSUNITS code), and the length of its longest line in them.
+  QComboBox* DxfUnits() const { return FDxfUnits; }
+  QLabel* KnownSize() const { return FKnownSize; }
 
   void OpenClick();
   void OkClick();
@@ -58,6 +63,10 @@ public:
   double FRatio = 0;
   double FScale = 0;
   TConstView& FView;
+  // The drawing's real size as proposed: its model units per drawing unit and the two texts.
+  // "OK" on texts left as they were takes the scale itself, not the rounded texts.
+  double FProposedScale = 0;
+  QString FProposedWidth, FProposedHeight;
 
   // The underlay chosen, placed in the current section; null before "OK".
   std::shared_ptr<TUnderlay> TakeUnderlay();
@@ -65,6 +74,8 @@ public:
 private:
   void OpenPicture(const QString& FileName);
   void OpenDxf(const QString& FileName);
+  // The drawing's size in the units chosen, its longest line and what the units are.
+  void ProposeDxfSize();
 
   QScrollArea* FScrollBox;
   QLabel* FSubstrateImage;
@@ -77,6 +88,8 @@ private:
   QPushButton* FokBtn;
   QPushButton* FCancel;
   QLabel* FUnits;
+  QComboBox* FDxfUnits;
+  QLabel* FKnownSize;
 };
 
 // A picture's header claims more pixels than a file of FileBytes could hold for its kind
@@ -102,7 +115,8 @@ TPixelBuffer pixelBufferOf(const QImage& Picture);
 std::vector<std::string> LoadProjectUnderlays(TRoom& Room);
 
 // Runs the underlay dialog for View; true when it was closed with "OK", the choice then
-// being the current section's underlay, placed at the region's top-left corner.
+// being the current section's underlay: a picture placed at the region's lower-left corner,
+// a drawing at its own coordinates (the region moved over it when it is resized to it).
 bool ShowSubstrateDialog(TConstView& View, QWidget* Parent = nullptr);
 
 } // namespace sonvela

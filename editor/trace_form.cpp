@@ -12,6 +12,7 @@
 #include "graphic/underlay.h"
 #include "ui/uihooks.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ char decimalMark()
 
 } // namespace
 
-TTraceForm::TTraceForm(const TDxf& Dxf, QWidget* Parent) : QDialog(Parent), FDxf(Dxf)
+TTraceForm::TTraceForm(const TDxf& Dxf, bool CanReplace, QWidget* Parent) : QDialog(Parent), FDxf(Dxf)
 {
   setWindowTitle(u8(edstr::TraceCaption));
   auto* column = new QVBoxLayout(this);
@@ -110,6 +111,11 @@ TTraceForm::TTraceForm(const TDxf& Dxf, QWidget* Parent) : QDialog(Parent), FDxf
   row->addWidget(FTolerance);
   row->addStretch(1);
   column->addLayout(row);
+  FReplace = new QCheckBox(u8(edstr::TraceReplace), this);
+  FReplace->setObjectName(QStringLiteral("Replace"));
+  FReplace->setEnabled(CanReplace);
+  FReplace->setChecked(CanReplace);
+  column->addWidget(FReplace);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -148,6 +154,7 @@ void TTraceForm::OkClick()
   }
   FRoles = std::move(roles);
   FToleranceMm = tolerance.Value;
+  FReplacePrevious = FReplace->isEnabled() && FReplace->isChecked();
   accept();
 }
 
@@ -166,7 +173,7 @@ void TraceUnderlayCommand(QWidget* Parent)
     }
     // The section's own underlay, which the command keeps alive while it works.
     const std::shared_ptr<TUnderlay> underlay = CurrentConstruction->FUnderlay;
-    TTraceForm form(underlay->FDxf, Parent);
+    TTraceForm form(underlay->FDxf, !CurrentConstruction->FLastTrace.empty(), Parent);
     if (runModal(form) != QDialog::Accepted) return;
     TConstruction& section = *CurrentConstruction;
     TTraceOptions options;
@@ -193,10 +200,14 @@ void TraceUnderlayCommand(QWidget* Parent)
     }
     // One step of the history; between two runs of the mode, so no tool holds the section.
     const std::uint64_t serial = section.FSerial;
-    QueueBetweenModes([traced, serial] {
+    const bool replace = form.FReplacePrevious;
+    QueueBetweenModes([traced, serial, replace] {
       if (CurrentConstruction == nullptr || CurrentConstruction->FSerial != serial) return;
+      TConstruction& s = *CurrentConstruction;
       TEditStep step(std::make_unique<TUndoAll>());
-      AddTracedElements(*CurrentConstruction, traced);
+      if (replace) RemoveTracedElements(s, s.FLastTrace);
+      AddTracedElements(s, traced);
+      s.FLastTrace = traced.Elements;
       step.Commit();
     });
     auto skipped = [&traced](const char* kind) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QTableWidget;
 
@@ -18,25 +19,31 @@ class TDxf;
 class TTraceForm : public QDialog {
   Q_OBJECT
 public:
-  explicit TTraceForm(const TDxf& Dxf, QWidget* Parent = nullptr);
+  // CanReplace: the section holds what an earlier transfer made, which this one may replace
+  // ("заменить предыдущий перенос", checked then).
+  explicit TTraceForm(const TDxf& Dxf, bool CanReplace = false, QWidget* Parent = nullptr);
 
   QTableWidget* Layers() const { return FLayers; }
   QLineEdit* Tolerance() const { return FTolerance; }
+  QCheckBox* Replace() const { return FReplace; }
   void OkClick();
 
-  // After "OK": the role of each layer, by layer index, and the tolerance in millimetres.
+  // After "OK": the role of each layer, by layer index, the tolerance in millimetres and
+  // whether the previous transfer's elements go.
   std::vector<TTraceRole> FRoles;
   double FToleranceMm = 5;
+  bool FReplacePrevious = false;
 
 private:
   const TDxf& FDxf;
   QTableWidget* FLayers;
   QLineEdit* FTolerance;
+  QCheckBox* FReplace;
 };
 
 // The command: the dialog over the current section's DXF underlay, then the traced elements
-// added to the section as one step that "Откат" takes back, and what was made and skipped
-// told. Bad input (nothing chosen or found, a result beyond the coordinates or the region) is
+// added to the section (in place of what the previous transfer made, when asked) as one step
+// that "Откат" takes back, and what was made and skipped told. Bad input (nothing chosen or found, a result beyond the coordinates or the region) is
 // told and changes nothing.
 void TraceUnderlayCommand(QWidget* Parent);
 // The command is there while the view shows a DXF underlay.

@@ -5,6 +5,7 @@
 #include "graphic/dimensions.h"
 #include "graphic/elements.h"
 #include "graphic/markers.h"
+#include "graphic/trace.h"
 
 #include <cstdint>
 #include <functional>
@@ -210,6 +211,9 @@ public:
   const std::uint64_t FSerial;
   // The picture or drawing under the section, if any; not part of the section record.
   std::shared_ptr<TUnderlay> FUnderlay;
+  // What the last transfer from the underlay made (roles and nodes), so that the next one can
+  // replace it; kept in memory only.
+  std::vector<TTracedElement> FLastTrace;
 
   // Dimensions, markers, then elements (with their nodes), then nodes left over, each list
   // at once, so a section is destroyed in time linear in its size. Name and parameters stay.

@@ -36,6 +36,29 @@ TBoxedSegment Boxed(TPoint a, TPoint b, const TElement* owner, std::int32_t inde
   return {a, b, std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y), owner, index};
 }
 
+bool LiesAlong(TPoint c, TPoint d, TPoint a, TPoint b)
+{
+  // Differences of 32-bit coordinates take 33 bits, their products up to 66: exact in 128.
+  const __int128 ex = std::int64_t(b.X) - a.X, ey = std::int64_t(b.Y) - a.Y;
+  const __int128 length2 = ex * ex + ey * ey;
+  if (length2 == 0) return false;
+  auto across = [&](TPoint p) { return ex * (std::int64_t(p.Y) - a.Y) - ey * (std::int64_t(p.X) - a.X); };
+  auto along = [&](TPoint p) { return ex * (std::int64_t(p.X) - a.X) + ey * (std::int64_t(p.Y) - a.Y); };
+  // |across| / |a-b| is the distance from the line; compared squared, in long double, where
+  // a rounding cannot matter against the tolerance.
+  const long double limit = static_cast<long double>(AlongTolerance * AlongTolerance) * static_cast<long double>(length2);
+  for (const TPoint p : {c, d}) {
+    const long double k = static_cast<long double>(across(p));
+    if (k * k > limit) return false;
+  }
+  // The projections of c and d on a-b, as multiples of 1 / |a-b|^2, overlap [0, 1] by more
+  // than a point.
+  const __int128 tc = along(c), td = along(d);
+  const __int128 lo = std::max<__int128>(std::min(tc, td), 0);
+  const __int128 hi = std::min<__int128>(std::max(tc, td), length2);
+  return lo < hi;
+}
+
 // ---- the grid ----
 
 std::int32_t TSegmentGrid::Add(const TBoxedSegment& s, std::uint8_t roles)
@@ -122,7 +145,8 @@ void TSegmentGrid::Build()
     });
 }
 
-bool TSegmentGrid::AnyMeets(TPoint from, TPoint to, std::uint8_t role, std::int32_t skip)
+bool TSegmentGrid::AnyMeets(TPoint from, TPoint to, std::uint8_t role, std::int32_t skip,
+                            const TBoxedSegment* reflector)
 {
   if (FColumns == 0) return false;
   if (++FStamp == 0) {
@@ -137,10 +161,33 @@ bool TSegmentGrid::AnyMeets(TPoint from, TPoint to, std::uint8_t role, std::int3
       if (FSeen[std::size_t(k)] == FStamp) continue;
       FSeen[std::size_t(k)] = FStamp;
       if (!(FRoles[std::size_t(k)] & role) || k == skip) continue;
-      if (path.Meets(FSegments[std::size_t(k)])) return true;
+      const TBoxedSegment& s = FSegments[std::size_t(k)];
+      if (path.Meets(s) && !(reflector && LiesAlong(s.A, s.B, reflector->A, reflector->B))) return true;
     }
     return false;
   });
+}
+
+void TSegmentGrid::Near(TPoint a, TPoint b, double margin, std::vector<std::int32_t>& out)
+{
+  out.clear();
+  if (FColumns == 0) return;
+  if (++FStamp == 0) {
+    std::fill(FSeen.begin(), FSeen.end(), 0);
+    FStamp = 1;
+  }
+  // A segment sits in the cells within CellReach of it: a margin beyond that must reach
+  // further from a-b.
+  ForCells(a, b, std::max(margin - CellReach, 0.0) + PathMargin, [&](std::int32_t c) {
+    for (std::int32_t i = FCellStart[std::size_t(c)], end = FCellStart[std::size_t(c) + 1]; i < end; ++i) {
+      const std::int32_t k = FCellItems[std::size_t(i)];
+      if (FSeen[std::size_t(k)] == FStamp) continue;
+      FSeen[std::size_t(k)] = FStamp;
+      out.push_back(k);
+    }
+    return false;
+  });
+  std::sort(out.begin(), out.end());
 }
 
 // ---- the fan of a spectator line ----

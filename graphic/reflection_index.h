@@ -30,6 +30,16 @@ struct TBoxedSegment {
 
 TBoxedSegment Boxed(TPoint a, TPoint b, const TElement* owner, std::int32_t index);
 
+// How far, in model units, the ends of a segment may stray from a reflector's line and still
+// lie on it: the rounding of both segments' ends to whole units.
+constexpr double AlongTolerance = 2;
+
+// Segment c-d lies on the line of reflector a-b (each end within AlongTolerance of it) and
+// shares a stretch of positive length with a-b: a twin of the reflector (a second trace of
+// the same drawing, a line drawn twice). Such a segment never blocks a reflection off a-b;
+// one that only touches a-b at an end (the next segment of a straight wall) still does.
+bool LiesAlong(TPoint c, TPoint d, TPoint a, TPoint b);
+
 // A path from P1 to P2, prepared to pass over, before SegmentsIntersect is asked, the many
 // segments that cannot meet it.
 class TPath {
@@ -95,8 +105,14 @@ public:
   std::int32_t Add(const TBoxedSegment& s, std::uint8_t roles);
   // Lays the added segments out in cells; call once, after the last Add.
   void Build();
-  // Some segment with `role`, other than number `skip`, meets from-to (SegmentsIntersect).
-  bool AnyMeets(TPoint from, TPoint to, std::uint8_t role, std::int32_t skip = -1);
+  // Some segment with `role`, other than number `skip` and other than those lying along
+  // `reflector` (when given), meets from-to (SegmentsIntersect).
+  bool AnyMeets(TPoint from, TPoint to, std::uint8_t role, std::int32_t skip = -1,
+                const TBoxedSegment* reflector = nullptr);
+  // The numbers of the segments that may come within `margin` of a-b (each once, ascending;
+  // some farther ones too).
+  void Near(TPoint a, TPoint b, double margin, std::vector<std::int32_t>& out);
+  const TBoxedSegment& Segment(std::int32_t k) const { return FSegments[std::size_t(k)]; }
 
 private:
   // Calls visit(cell) for every cell within `margin` of segment p1-p2 (and perhaps a few

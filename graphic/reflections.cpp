@@ -178,7 +178,7 @@ public:
   std::vector<TCandidate> Candidates;
 
   bool DirectVisible(TPoint p);
-  bool PathBlocked(TPoint from, TPoint r, std::int32_t mirrorSegment);
+  bool PathBlocked(TPoint from, TPoint r, const TMirror& mirror);
 };
 
 TScene::TScene(const TConstruction& section, const TSound& source)
@@ -241,9 +241,9 @@ bool TScene::DirectVisible(TPoint p)
   return true;
 }
 
-bool TScene::PathBlocked(TPoint from, TPoint r, std::int32_t mirrorSegment)
+bool TScene::PathBlocked(TPoint from, TPoint r, const TMirror& mirror)
 {
-  if (Blockers.AnyMeets(from, r, TSegmentGrid::BlocksReflected, mirrorSegment)) return true;
+  if (Blockers.AnyMeets(from, r, TSegmentGrid::BlocksReflected, mirror.GridId, &mirror.Segment)) return true;
   for (const TPlaneElement* e : OpaqueOthers)
     if (e->Crosses(from, r, -1)) return true;
   return false;
@@ -311,7 +311,7 @@ TBest bestReflectionFast(TScene& scene, TPoint p)
   });
   for (const TCandidate& c : candidates) {
     const TMirror& mirror = scene.Mirrors[c.Mirror];
-    if (scene.PathBlocked(p, c.R, mirror.GridId) || scene.PathBlocked(scene.S, c.R, mirror.GridId)) continue;
+    if (scene.PathBlocked(p, c.R, mirror) || scene.PathBlocked(scene.S, c.R, mirror)) continue;
     return {c.Length, true, c.R, mirror.Wall, mirror.Segment.Index, mirror.WallIndex};
   }
   return {};
@@ -367,6 +367,19 @@ void calculateLine(TSpectatorLine& line, TScene& scene, TViewBase* view)
   }
   line.FCalculated = true;
   if (view) line.PaintField(*view);
+}
+
+// Crosses of an open line, in its order, where a segment lying along the reflector a-b
+// (reflection::LiesAlong) does not count: a reflector's twin never blocks its reflections.
+bool crossesBesides(const TPolyLine& line, TPoint p1, TPoint p2, std::int32_t skipEdge, TPoint a, TPoint b)
+{
+  TPoint r;
+  for (std::int32_t i = 0; i + 1 < line.NodeCount(); ++i) {
+    if (i == skipEdge) continue;
+    const TPoint c = line.NodePoint(i), d = line.NodePoint(i + 1);
+    if (SegmentsIntersect(p1, p2, c, d, r) && !reflection::LiesAlong(c, d, a, b)) return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -458,7 +471,8 @@ double TWallPolyLine::FindReflection(TPoint p, TPoint s, std::int32_t& segment, 
   std::int32_t bestSegment = -1;
   for (std::int32_t j = 0; j + 1 < NodeCount(); ++j) {
     TPoint q;
-    if (!ReflectionPoint(p, s, NodePoint(j), NodePoint(j + 1), q)) continue;
+    const TPoint a = NodePoint(j), b = NodePoint(j + 1);
+    if (!ReflectionPoint(p, s, a, b, q)) continue;
     bool blocked = false;
     if (FConstruction) {
       for (const TElement* k : FConstruction->FElements.Items()) {
@@ -466,7 +480,11 @@ double TWallPolyLine::FindReflection(TPoint p, TPoint s, std::int32_t& segment, 
         const auto* plane = dynamic_cast<const TPlaneElement*>(k);
         if (!plane) continue;  // a point has no segments to block with
         const std::int32_t skip = k == this ? j : -1;
-        if (plane->Crosses(p, q, skip) || plane->Crosses(s, q, skip)) {
+        const bool crosses = dynamic_cast<const TPolyLine*>(k)
+                               ? crossesBesides(*static_cast<const TPolyLine*>(k), p, q, skip, a, b) ||
+                                   crossesBesides(*static_cast<const TPolyLine*>(k), s, q, skip, a, b)
+                               : plane->Crosses(p, q, skip) || plane->Crosses(s, q, skip);
+        if (crosses) {
           blocked = true;
           break;
         }

@@ -168,6 +168,7 @@ inline constexpr const char* ColumnSegment = "Сегмент";
 inline constexpr const char* LabelTraceTolerance = "Допуск стыковки, мм";
 inline constexpr const char* TraceNothingChosen = "Не выбран ни один слой для переноса";
 inline constexpr const char* TraceNoSuchLayer = "В чертеже нет слоя";
+inline constexpr const char* TraceBadUnits = "Неизвестные единицы чертежа (допустимы mm, cm, m, in, ft)";
 inline constexpr const char* TraceNothingFound = "На выбранных слоях нет линий, которые можно перенести в разрез";
 inline constexpr const char* TraceOutOfRange =
   "Перенесенные линии выходят за пределы допустимых координат разреза";

@@ -5,6 +5,7 @@
 #include "graphic/construction.h"
 #include "graphic/dxf.h"
 #include "graphic/geometry.h"
+#include "graphic/reflection_index.h"
 #include "graphic/underlay.h"
 
 #include <algorithm>
@@ -121,6 +122,103 @@ std::vector<TChain> chain(const std::vector<TPiece>& pieces, double tolerance)
   return chains;
 }
 
+// The straight piece `s` lies along `l`, the longer: each end of s within the tolerance of
+// l's line, and their stretches along it overlapping by more than the tolerance.
+bool liesAlong(const TPiece& s, const TPiece& l, double tolerance)
+{
+  const TXY a = l.Points.front(), b = l.Points.back();
+  const double length = distance(a, b);
+  if (length == 0) return false;
+  const double ux = (b.X - a.X) / length, uy = (b.Y - a.Y) / length;
+  double t[2];
+  for (int i = 0; i < 2; ++i) {
+    const TXY p = i ? s.Points.back() : s.Points.front();
+    if (std::fabs((p.Y - a.Y) * ux - (p.X - a.X) * uy) > tolerance) return false;
+    t[i] = (p.X - a.X) * ux + (p.Y - a.Y) * uy;
+  }
+  return std::min(std::max(t[0], t[1]), length) - std::max(std::min(t[0], t[1]), 0.0) > tolerance;
+}
+
+// Straight pieces lying along each other, however many, become one: the longest of them
+// stretched over all their ends, in the place of the first.
+void mergeAlong(std::vector<TPiece>& pieces, double tolerance)
+{
+  reflection::TSegmentGrid grid;
+  std::vector<std::size_t> pieceOf;
+  auto rounded = [](TXY p) { return TPoint{roundToInt(p.X), roundToInt(p.Y)}; };
+  for (std::size_t k = 0; k < pieces.size(); ++k)
+    if (pieces[k].Points.size() == 2) {
+      grid.Add(reflection::Boxed(rounded(pieces[k].Points.front()), rounded(pieces[k].Points.back()), nullptr, 0), 1);
+      pieceOf.push_back(k);
+    }
+  if (pieceOf.size() < 2) return;
+  grid.Build();
+  std::vector<std::size_t> parent(pieces.size());
+  for (std::size_t k = 0; k < parent.size(); ++k) parent[k] = k;
+  auto root = [&](std::size_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
+  };
+  auto length = [&](std::size_t k) { return distance(pieces[k].Points.front(), pieces[k].Points.back()); };
+  std::vector<std::int32_t> near;
+  bool any = false;
+  for (std::size_t g = 0; g < pieceOf.size(); ++g) {
+    const std::size_t k = pieceOf[g];
+    // A margin of one unit more covers the rounding of the grid's ends.
+    grid.Near(grid.Segment(std::int32_t(g)).A, grid.Segment(std::int32_t(g)).B, tolerance + 1, near);
+    for (const std::int32_t h : near) {
+      const std::size_t j = pieceOf[std::size_t(h)];
+      if (j <= k) continue;
+      const bool jLonger = length(j) > length(k);
+      if (!liesAlong(pieces[jLonger ? k : j], pieces[jLonger ? j : k], tolerance)) continue;
+      const std::size_t rk = root(k), rj = root(j);
+      if (rk != rj) parent[std::max(rk, rj)] = std::min(rk, rj);
+      any = true;
+    }
+  }
+  if (!any) return;
+  // Each group's longest piece gives the line; the group's ends spread along it.
+  std::vector<std::size_t> longest(pieces.size(), SIZE_MAX);
+  for (const std::size_t k : pieceOf) {
+    std::size_t& l = longest[root(k)];
+    if (l == SIZE_MAX || length(k) > length(l)) l = k;
+  }
+  std::vector<double> lo(pieces.size(), 0), hi(pieces.size(), 0);
+  for (const std::size_t k : pieceOf)
+    if (root(k) == k) hi[k] = length(longest[k]);
+  for (const std::size_t k : pieceOf) {
+    const std::size_t r = root(k), l = longest[r];
+    if (k == l) continue;  // its own ends are 0 and the length
+    const TXY a = pieces[l].Points.front(), b = pieces[l].Points.back();
+    const double len = distance(a, b), ux = (b.X - a.X) / len, uy = (b.Y - a.Y) / len;
+    for (const TXY p : pieces[k].Points) {
+      const double t = (p.X - a.X) * ux + (p.Y - a.Y) * uy;
+      lo[r] = std::min(lo[r], t);
+      hi[r] = std::max(hi[r], t);
+    }
+  }
+  std::vector<TPiece> merged;
+  merged.reserve(pieces.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    if (pieces[k].Points.size() != 2) {
+      merged.push_back(std::move(pieces[k]));
+      continue;
+    }
+    if (root(k) != k) continue;  // taken into its group's first piece
+    const std::size_t l = longest[k];
+    const TXY a = pieces[l].Points.front(), b = pieces[l].Points.back();
+    const double len = distance(a, b), ux = (b.X - a.X) / len, uy = (b.Y - a.Y) / len;
+    const auto at = [&](double t) {
+      // The longest piece's own ends stay exactly where they are.
+      if (t == 0) return a;
+      if (t == len) return b;
+      return TXY{a.X + ux * t, a.Y + uy * t};
+    };
+    merged.push_back({pieces[k].Role, {at(lo[k]), at(hi[k])}});
+  }
+  pieces = std::move(merged);
+}
+
 // Rounded nodes with the near ones merged; the chain's two ends stay where they are.
 std::vector<TPoint> nodesOf(const std::vector<TXY>& points)
 {
@@ -153,18 +251,51 @@ double ModelUnitsPerMillimetre(std::uint8_t unit)
   }
 }
 
-TTracePlacement TracePlacementOf(const TUnderlay& underlay)
+TTracePlacement TracePlacementOf(const TDxf& dxf, const TUnderlayPlacement& p)
 {
-  const TUnderlayPlacement& p = underlay.FPlacement;
   const double k = p.Scale;
-  return {k, k, p.X - k * underlay.FDxf.Min().X, p.Y - k * underlay.FDxf.Min().Y};
+  return {k, k, p.X - k * dxf.Min().X, p.Y - k * dxf.Min().Y};
 }
 
-TTracePlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit)
+TTracePlacement TracePlacementOf(const TUnderlay& underlay)
 {
-  const double metres = dxf.UnitMetres() > 0 ? dxf.UnitMetres() : 0.001;
-  const double k = metres * 1000 * ModelUnitsPerMillimetre(unit);
-  return {k, k, 0, 0};
+  return TracePlacementOf(underlay.FDxf, underlay.FPlacement);
+}
+
+TUnderlayPlacement DrawingOriginPlacement(const TDxf& dxf, double scale)
+{
+  return {scale * dxf.Min().X, scale * dxf.Min().Y, scale};
+}
+
+double RealSizeScale(double unitMetres, std::uint8_t unit)
+{
+  return (unitMetres > 0 ? unitMetres : 0.001) * 1000 * ModelUnitsPerMillimetre(unit);
+}
+
+TTracePlacement RealSizePlacement(const TDxf& dxf, std::uint8_t unit, int unitsCode)
+{
+  return TracePlacementOf(dxf, DrawingOriginPlacement(dxf, RealSizeScale(DrawingUnitMetres(dxf, unitsCode), unit)));
+}
+
+int DrawingUnitsCode(const std::string& name)
+{
+  for (const TDrawingUnitsChoice& c : DrawingUnitsChoices)
+    if (name == c.Name) return c.Code;
+  return -1;
+}
+
+double DrawingUnitMetres(const TDxf& dxf, int unitsCode)
+{
+  return unitsCode >= 0 ? dxfUnitMetres(unitsCode) : dxf.UnitMetres();
+}
+
+double LongestLine(const TDxf& dxf)
+{
+  double longest = 0;
+  for (const TDxfEntity& e : dxf.Entities())
+    if (e.Kind == TDxfEntityKind::Line)
+      longest = std::max(longest, std::hypot(double(e.X2) - e.X1, double(e.Y2) - e.Y1));
+  return longest;
 }
 
 TTraceResult TraceUnderlay(const TDxf& dxf, const TTraceOptions& options)
@@ -239,6 +370,7 @@ TTraceResult TraceUnderlay(const TDxf& dxf, const TTraceOptions& options)
     std::vector<TPiece> ofRole;
     for (TPiece& piece : lines)
       if (piece.Role == role) ofRole.push_back(std::move(piece));
+    mergeAlong(ofRole, tolerance);
     for (const TChain& c : chain(ofRole, tolerance)) {
       std::vector<TPoint> nodes = nodesOf(c.Points);
       const bool closed = c.Points.size() > 2 && c.Points.front().X == c.Points.back().X &&
@@ -250,6 +382,7 @@ TTraceResult TraceUnderlay(const TDxf& dxf, const TTraceOptions& options)
       result.Elements.push_back({role, std::move(nodes)});
     }
   }
+  mergeAlong(seats, tolerance);
   for (const TPiece& piece : seats) {
     const TPoint a{roundToInt(piece.Points.front().X), roundToInt(piece.Points.front().Y)};
     const TPoint b{roundToInt(piece.Points.back().X), roundToInt(piece.Points.back().Y)};
@@ -273,6 +406,42 @@ TRect TracedBounds(const TTraceResult& result)
       r.Bottom = std::max(r.Bottom, p.Y);
     }
   return r;
+}
+
+int RemoveTracedElements(TConstruction& section, const std::vector<TTracedElement>& elements)
+{
+  TCurrentConstructionGuard current(&section);
+  auto ofRole = [](const TElement* e, TTraceRole role) {
+    switch (role) {
+    case TTraceRole::Walls: return dynamic_cast<const TWallPolyLine*>(e) && !dynamic_cast<const TPoglotWall*>(e);
+    case TTraceRole::Floor: return dynamic_cast<const TPoglotWall*>(e) != nullptr;
+    case TTraceRole::Seats: return dynamic_cast<const TSpectatorLine*>(e) != nullptr;
+    case TTraceRole::None: break;
+    }
+    return false;
+  };
+  auto sameNodes = [](const TElement* e, const std::vector<TPoint>& nodes) {
+    const auto* line = static_cast<const TPolyLine*>(e);
+    if (line->NodeCount() != std::int32_t(nodes.size())) return false;
+    for (std::int32_t i = 0; i < line->NodeCount(); ++i)
+      if (line->NodePoint(i) != nodes[std::size_t(i)]) return false;
+    return true;
+  };
+  // Marked first, then deleted from the back, so the positions stay right.
+  std::vector<bool> doomed(std::size_t(section.FElements.Count()), false);
+  int count = 0;
+  for (const TTracedElement& t : elements) {
+    const auto& items = section.FElements.Items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (!doomed[i] && ofRole(items[i], t.Role) && sameNodes(items[i], t.Nodes)) {
+        doomed[i] = true;
+        ++count;
+        break;
+      }
+  }
+  for (std::size_t i = doomed.size(); i-- > 0;)
+    if (doomed[i]) section.FElements.Delete(int(i));
+  return count;
 }
 
 void AddTracedElements(TConstruction& section, const TTraceResult& result)

@@ -3,6 +3,8 @@
 #   exchange_test.py CASE CLI TESTS_DIR
 # trace: an architect's longitudinal section in mm traced by its layers (counts, nodes).
 # roundtrip: sections exported and traced back give the same elements and nodes.
+# architect: a drawing with texts outside its walls traced and exported lands on its own lines;
+# a units override.
 # export: the long section of tests/cli/fixtures/sections.snv (tests/report/section_fixture.h)
 # exported, read back: version, units, code page, layers and their colours, header extents,
 # the nodes of every wall, floor and seat line, dimensions, markers and coloured results.
@@ -196,7 +198,47 @@ def roundtrip_case():
         check(before == after, f"section {index}: {before} became {after}")
 
 
-cases = {"export": export_case, "csv": csv_case, "trace": trace_case, "roundtrip": roundtrip_case}
+def architect_case():
+    # tests/cli/fixtures/offset_plan_mm.dxf (make_offset_plan.py), whose texts lie outside the
+    # walls, traced and exported: the export lands on the drawing's own lines, in millimetres.
+    # The drawing told it is in inches: every node 25.4 times as far out; a unit of no such
+    # name is refused.
+    import json
+
+    drawing = os.path.join(tests, "cli", "fixtures", "offset_plan_mm.dxf")
+    source = ezdxf.readfile(drawing).modelspace()
+    layers = ("--walls", "A-WALL", "--floor", "A-FLOR", "--seats", "A-SEAT")
+    out = os.path.join(tmp, "architect.snv")
+    run("trace", drawing, *layers, "--out", out)
+    got = section_polylines(out)
+
+    def lines(layer):
+        # Each straight piece of the drawing's layer, its ends in order.
+        pieces = []
+        for e in source.query(f'LINE LWPOLYLINE[layer=="{layer}"]'):
+            pts = [(p[0], p[1]) for p in e.get_points("xy")] if e.dxftype() == "LWPOLYLINE" else \
+                  [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
+            pieces += [frozenset(pair) for pair in zip(pts, pts[1:])]
+        return sorted(pieces, key=sorted)
+
+    def pieces(polys):
+        return sorted([frozenset(pair) for poly in polys for pair in zip(poly, poly[1:])], key=sorted)
+
+    for layer, role in (("A-WALL", "Стены"), ("A-FLOR", "Пол"), ("A-SEAT", "Зрители")):
+        check(pieces(got[role]) == lines(layer), f"{role}: {got[role]} against the drawing's {lines(layer)}")
+
+    run("trace", drawing, *layers, "--units", "in", "--out", out)
+    inches = section_polylines(out)
+    check(inches["Стены"] == [[(round(x * 25.4), round(y * 25.4)) for x, y in poly] for poly in got["Стены"]],
+          f"walls in inches {inches['Стены']}")
+    before = open(out, "rb").read()
+    p = run("trace", drawing, *layers, "--units", "inch", "--out", out, expect=2)
+    check("mm, cm, m, in, ft" in p.stderr and "inch" in p.stderr, f"message {p.stderr!r}")
+    check(open(out, "rb").read() == before, "a refused trace writes nothing")
+
+
+cases = {"export": export_case, "csv": csv_case, "trace": trace_case, "roundtrip": roundtrip_case,
+         "architect": architect_case}
 cases[case]()
 if failures:
     print("FAIL:\n  " + "\n  ".join(failures))

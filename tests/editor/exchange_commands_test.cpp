@@ -6,10 +6,12 @@
 #include "editor/mainform.h"
 #include "editor/exchange_commands.h"
 #include "editor/start_editor.h"
+#include "editor/substrate_form.h"
 #include "editor/trace_form.h"
 #include "editor/tools/actions.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
+#include "graphic/dxf.h"
 #include "graphic/dxf_writer.h"
 #include "graphic/section_generator.h"
 #include "graphic/underlay.h"
@@ -24,8 +26,13 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "editor_steps.h"
@@ -159,6 +166,119 @@ TEST_F(ExchangeCommandsTest, TraceExportAndSaveResults)
   const QList<QByteArray> rows = csv.readAll().split('\n');
   EXPECT_TRUE(rows[0].startsWith("\xEF\xBB\xBF"));
   EXPECT_EQ(rows.size(), 1 + 200 + 1);  // the last line ends too
+}
+
+// Segments of the lines on a layer of a drawing, each as an unordered pair of ends.
+std::multiset<std::pair<std::pair<float, float>, std::pair<float, float>>> segments(const TDxf& Dxf,
+                                                                                  const std::string& Layer)
+{
+  std::multiset<std::pair<std::pair<float, float>, std::pair<float, float>>> out;
+  for (const TDxfEntity& e : Dxf.Entities()) {
+    if (e.Kind != TDxfEntityKind::Line || Dxf.Layers()[std::size_t(e.Layer)].Name != Layer) continue;
+    const std::pair<float, float> a{e.X1, e.Y1}, b{e.X2, e.Y2};
+    out.insert(a < b ? std::pair{a, b} : std::pair{b, a});
+  }
+  return out;
+}
+
+// An architect's drawing whose texts lie outside its walls, put under the section by the
+// underlay dialog, traced twice (the second time replacing the first) and exported: the
+// section holds the nodes the command line's trace makes, one transfer's worth, and the
+// exported drawing lands on the original's lines.
+TEST_F(ExchangeCommandsTest, TracedTwiceWithReplaceAndExportedBack)
+{
+  TMainF start;
+  auto& list = dynamic_cast<TConstructionList&>(*start.Room().FSections);
+  TConstruction* s = list.AddSection("Разрез");
+  const QString drawing = QString(SONVELA_SOURCE_DIR) + "/tests/cli/fixtures/offset_plan_mm.dxf";
+  TDxf original;
+  original.LoadFromFile(drawing.toStdString());
+  auto window = [] { return editorWindow(); };
+
+  // The underlay dialog: the drawing opened and taken at its proposed (real) size.
+  Ui.files.push_back(drawing);
+  Ui.modals.push_back([&](QDialog& d) {
+    Steps.InDialog = false;
+    auto& form = dynamic_cast<TSubstrateForm&>(d);
+    form.Open()->click();
+    EXPECT_EQ(form.KnownSize()->text(), "Самая длинная линия чертежа: 24,08 м");
+    form.okBtn()->click();
+    return form.result();
+  });
+  // The trace dialog, twice: roles by layer name; the second time the previous transfer is
+  // offered for replacing, and replaced.
+  for (int run = 0; run < 2; ++run)
+    Ui.modals.push_back([&, run](QDialog& d) {
+      Steps.InDialog = false;
+      auto& form = dynamic_cast<TTraceForm&>(d);
+      EXPECT_EQ(form.Replace()->text(), "заменить предыдущий перенос");
+      EXPECT_EQ(form.Replace()->isEnabled(), run == 1);
+      EXPECT_EQ(form.Replace()->isChecked(), run == 1);
+      for (int row = 0; row < form.Layers()->rowCount(); ++row) {
+        const QString name = form.Layers()->item(row, 0)->text();
+        const int role = name == "A-WALL" ? 1 : name == "A-FLOR" ? 2 : name == "A-SEAT" ? 3 : 0;
+        static_cast<QComboBox*>(form.Layers()->cellWidget(row, 3))->setCurrentIndex(role);
+      }
+      form.OkClick();
+      return form.result();
+    });
+  Ui.files.push_back(Dir.filePath("back.dxf"));
+
+  // What the command line makes of the drawing.
+  TTraceOptions cli;
+  for (const TDxfLayer& l : original.Layers())
+    cli.LayerRoles.push_back(l.Name == "A-WALL"   ? TTraceRole::Walls
+                             : l.Name == "A-FLOR" ? TTraceRole::Floor
+                             : l.Name == "A-SEAT" ? TTraceRole::Seats
+                                                  : TTraceRole::None);
+  cli.Placement = RealSizePlacement(original, luMetre);
+  const TTraceResult expected = TraceUnderlay(original, cli);
+  auto sectionHoldsExpected = [&] {
+    ASSERT_EQ(s->FElements.Count(), int(expected.Elements.size()));
+    for (std::size_t i = 0; i < expected.Elements.size(); ++i) {
+      const auto* e = static_cast<const TPolyLine*>(s->FElements[int(i)]);
+      std::vector<TPoint> nodes;
+      for (int j = 0; j < e->NodeCount(); ++j) nodes.push_back(e->NodePoint(j));
+      EXPECT_EQ(nodes, expected.Elements[i].Nodes) << i;
+    }
+  };
+
+  Steps.Add([&] {
+    Steps.InDialog = true;
+    window()->findChild<QToolButton*>("AcBase")->click();
+  });
+  Steps.Add([&] {
+    ASSERT_TRUE(s->FUnderlay);
+    EXPECT_EQ(s->FUnderlay->FPlacement, (TUnderlayPlacement{-2200, -3950, 1})) << "at the drawing's own coordinates";
+    EXPECT_EQ(s->FParametrs.FRegion, (TRect{-2200, -3950, 24000, 12000})) << "the region over the drawing";
+    UpdateExchangeCommands(*window());
+    Steps.InDialog = true;
+    command("AcTraceUnderlay")->trigger();
+  });
+  Steps.Add([&] {
+    sectionHoldsExpected();
+    Steps.InDialog = true;
+    command("AcTraceUnderlay")->trigger();
+  });
+  Steps.Add([&] {
+    sectionHoldsExpected();
+    command("AcExportDxf")->trigger();
+    window()->Action(TAction::AcUndo)->trigger();
+  });
+  Steps.Add([&] {
+    sectionHoldsExpected();  // the first transfer, as it was before the second
+    window()->close();
+  });
+  Steps.Start();
+  StartEditor(start.Room(), [] { return true; });
+  EXPECT_TRUE(Steps.Done());
+
+  TDxf back;
+  back.LoadFromFile(Dir.filePath("back.dxf").toStdString());
+  EXPECT_EQ(segments(back, "Стены"), segments(original, "A-WALL"));
+  EXPECT_EQ(segments(back, "Пол"), segments(original, "A-FLOR"));
+  EXPECT_EQ(segments(back, "Зрители"), segments(original, "A-SEAT"));
+  EXPECT_EQ(segments(original, "A-WALL").size(), 4u);
 }
 
 } // namespace

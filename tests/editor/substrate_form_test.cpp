@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -154,8 +155,9 @@ TEST_F(SubstrateFormTest, DrawingProposesATenthOfItsExtentsAndResizesTheRegion)
   EXPECT_FALSE(form.SubstrateImage()->pixmap().isNull()) << "the drawing is previewed";
   form.okBtn()->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_EQ(Section.FParametrs.FRegionWidth, 1234500);
-  EXPECT_EQ(Section.FParametrs.FRegionHeight, 50000);
+  // The region goes over the drawing, its last unit included.
+  EXPECT_EQ(Section.FParametrs.FRegionWidth, 1234501);
+  EXPECT_EQ(Section.FParametrs.FRegionHeight, 50001);
 }
 
 TEST_F(SubstrateFormTest, DrawingInMillimetresIsProposedAtItsTrueSize)
@@ -178,6 +180,31 @@ TEST_F(SubstrateFormTest, DrawingInMillimetresIsProposedAtItsTrueSize)
     EXPECT_EQ(form.UnitsLabel()->text(), "Единицы чертежа: мм ($INSUNITS 4)");
   }
   Section.FParametrs.FUnit = luMetre;
+}
+
+// A plan whose $INSUNITS says mm while its numbers are inches: told so, the dialog proposes
+// the size in inches, and its longest line shows the length the user can check.
+TEST_F(SubstrateFormTest, TheDrawingsUnitsCanBeToldOtherwise)
+{
+  TSubstrateForm form(View);
+  Open(form, File("hall.dxf", MillimetreDxf));
+  EXPECT_EQ(form.DxfUnits()->currentIndex(), 0);
+  EXPECT_EQ(form.KnownSize()->text(), "Самая длинная линия чертежа: 33,32 м");
+  form.DxfUnits()->setCurrentIndex(form.DxfUnits()->findText("дюйм"));
+  EXPECT_EQ(form.txtSubstrateWidth()->text(), "762,00");
+  EXPECT_EQ(form.txtSubstrateHeight()->text(), "368,30");
+  EXPECT_EQ(form.UnitsLabel()->text(), "Единицы чертежа заданы вручную: дюйм");
+  EXPECT_EQ(form.KnownSize()->text(), "Самая длинная линия чертежа: 846,34 м");
+  form.okBtn()->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_DOUBLE_EQ(form.FScale, 25.4) << "the real size itself, not its rounded texts";
+  // Back to the drawing's own units.
+  TSubstrateForm again(View);
+  Open(again, File("hall.dxf", MillimetreDxf));
+  again.DxfUnits()->setCurrentIndex(again.DxfUnits()->findText("м"));
+  EXPECT_EQ(again.txtSubstrateWidth()->text(), "30000,00");
+  again.DxfUnits()->setCurrentIndex(0);
+  EXPECT_EQ(again.txtSubstrateWidth()->text(), "30,00");
 }
 
 TEST_F(SubstrateFormTest, TruncatedAndImpossiblePictures)
@@ -348,8 +375,8 @@ TEST_F(SubstrateFormTest, TheAcceptedChoiceBecomesTheSectionsUnderlay)
   EXPECT_TRUE(ShowSubstrateDialog(View));
   ASSERT_TRUE(Section.FUnderlay->FIsDxf);
   EXPECT_DOUBLE_EQ(Section.FUnderlay->FPlacement.Scale, 1);
-  EXPECT_EQ(Section.FParametrs.FRegionWidth, 30000);
-  EXPECT_EQ(Section.FParametrs.FRegionHeight, 14500);
+  EXPECT_EQ(Section.FParametrs.FRegionWidth, 30001);
+  EXPECT_EQ(Section.FParametrs.FRegionHeight, 14501);
   EXPECT_DOUBLE_EQ(Section.FUnderlay->FPlacement.X, Section.FParametrs.FRegion.Left);
   EXPECT_DOUBLE_EQ(Section.FUnderlay->FPlacement.Y, Section.FParametrs.FRegion.Top);
 }

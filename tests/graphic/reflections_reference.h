@@ -5,6 +5,7 @@
 #pragma once
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
+#include "graphic/reflection_index.h"
 #include "graphic/reflections.h"
 
 #include <array>
@@ -42,14 +43,26 @@ inline bool directBlocked(const TConstruction& section, TPoint p, TPoint s)
   return false;
 }
 
-// Some opaque element crosses p-r or s-r; the reflecting segment j of wall itself is skipped.
-inline bool pathBlocked(const TConstruction& section, const TElement* wall, int j, TPoint p, TPoint s, TPoint r)
+// Some opaque element crosses p-r or s-r; the reflecting segment j of wall itself is skipped,
+// and so is every segment lying along it (its twins).
+inline bool pathBlocked(const TConstruction& section, const TWallPolyLine* wall, int j, TPoint p, TPoint s, TPoint r)
 {
+  const TPoint a = wall->NodePoint(j), b = wall->NodePoint(j + 1);
   for (const TElement* k : section.FElements.Items()) {
     auto* plane = dynamic_cast<const TPlaneElement*>(k);
     if (!k->FOpaque || !plane) continue;
     const int skip = k == wall ? j : -1;
-    if (plane->Crosses(p, r, skip) || plane->Crosses(s, r, skip)) return true;
+    if (auto* line = dynamic_cast<const TPolyLine*>(k)) {
+      for (int i = 0; i + 1 < line->NodeCount(); ++i) {
+        if (i == skip || reflection::LiesAlong(line->NodePoint(i), line->NodePoint(i + 1), a, b)) continue;
+        TPoint x;
+        if (SegmentsIntersect(p, r, line->NodePoint(i), line->NodePoint(i + 1), x) ||
+            SegmentsIntersect(s, r, line->NodePoint(i), line->NodePoint(i + 1), x))
+          return true;
+      }
+    } else if (plane->Crosses(p, r, skip) || plane->Crosses(s, r, skip)) {
+      return true;
+    }
   }
   return false;
 }

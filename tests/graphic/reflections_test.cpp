@@ -5,6 +5,9 @@
 #include "graphic/reflections.h"
 
 #include "core/errors.h"
+#include "core/materials.h"
+#include "core/project.h"
+#include "core/room.h"
 #include "fake_view.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
@@ -257,6 +260,137 @@ TEST_F(ReflectionsTest, EqualPathsKeepTheEarlierWall)
     EXPECT_EQ(first->FSegmentUsed, (std::vector<bool>{true}));
     EXPECT_EQ(second->FSegmentUsed, (std::vector<bool>{false}));
   }
+}
+
+// A reflector's twin (a second trace, a line drawn twice in the drawing) never blocks its
+// reflections, whatever kind or order it has; a wall that only continues the reflector
+// blocks at the shared end as the reflector's own next segment would.
+TEST_F(ReflectionsTest, TwinsOfAReflectorChangeNoResult)
+{
+  const std::vector<TPoint> ceiling{{-10000, 8500}, {40000, 8500}};
+  auto calculate = [&](const std::vector<TPoint>& twin, bool floor, bool twinFirst) {
+    auto section = std::make_unique<TConstruction>();
+    TSectionBuilder b(*section);
+    auto addTwin = [&] {
+      if (twin.empty()) return;
+      if (floor)
+        b.Floor(twin);
+      else
+        b.Wall(twin);
+    };
+    if (twinFirst) addTwin();
+    b.Wall(ceiling);
+    if (!twinFirst) addTwin();
+    b.Source({0, 0}, 1000);
+    b.Spectators({5000, 0}, {20500, 0});
+    section->FElements.CalcReflections();
+    return section;
+  };
+  const auto alone = calculate({}, false, false);
+  const auto& expected = static_cast<const TSpectatorLine*>(alone->FElements[2])->FPoints;
+  ASSERT_EQ(ClassifyFieldPoint(expected[100]), TFieldClass::Good);
+  struct Case {
+    const char* Name;
+    std::vector<TPoint> Twin;
+    bool Floor;
+  };
+  const Case cases[] = {{"the same", ceiling, false},
+                        {"backwards", {ceiling[1], ceiling[0]}, false},
+                        {"a piece under point 100's reflection", {{5000, 8500}, {9000, 8500}}, false},
+                        {"one unit above", {{-10000, 8501}, {40000, 8501}}, false},
+                        {"as a floor", ceiling, true}};
+  for (const Case& c : cases)
+    for (const bool twinFirst : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (twinFirst ? ", first" : ", after"));
+      const auto section = calculate(c.Twin, c.Floor, twinFirst);
+      const auto& got = static_cast<const TSpectatorLine*>(section->FElements[3])->FPoints;
+      // A twin drawn backwards may round its reflection point the other way.
+      for (std::size_t i = 0; i + 1 < got.size(); ++i) {
+        ASSERT_EQ(ClassifyFieldPoint(got[i]), ClassifyFieldPoint(expected[i])) << i;
+        ASSERT_NEAR(got[i].Delay, expected[i].Delay, 0.01) << i;
+        ASSERT_LE(ManhattanDistance(got[i].Reflection, expected[i].Reflection), 1) << i;
+      }
+    }
+  // The ceiling in two walls meeting where point 100 reflects: that point has none.
+  TConstruction split;
+  TSectionBuilder b(split);
+  b.Wall({{-10000, 8500}, {6375, 8500}});
+  b.Wall({{6375, 8500}, {40000, 8500}});
+  b.Source({0, 0}, 1000);
+  TSpectatorLine* line = b.Spectators({5000, 0}, {20500, 0});
+  split.FElements.CalcReflections();
+  EXPECT_FALSE(line->FPoints[100].Found);
+  EXPECT_TRUE(line->FPoints[99].Found);
+}
+
+// The example hall with every wall and floor drawn a second time, backwards: the same
+// colours at every point.
+TEST(ReflectionsWithTwins, TheExampleHallDrawnTwice)
+{
+  useGraphicSections();
+  TMaterialBase base;
+  const auto room = loadProject(SONVELA_SOURCE_DIR "/resources/examples/hall.snv", base);
+  auto& sections = dynamic_cast<TConstructionList&>(*room->FSections);
+  TConstruction& hall = *sections[0];
+  hall.FElements.CalcReflections();
+  std::vector<TSpectatorPoint> before;
+  std::vector<const TSpectatorLine*> lines;
+  for (const TElement* e : hall.FElements.Items())
+    if (auto* line = dynamic_cast<const TSpectatorLine*>(e); line && line->FCalculated) {
+      lines.push_back(line);
+      before.insert(before.end(), line->FPoints.begin(), line->FPoints.end() - 1);
+    }
+  ASSERT_FALSE(before.empty());
+  std::vector<const TWallPolyLine*> walls;
+  for (const TElement* e : hall.FElements.Items())
+    if (auto* wall = dynamic_cast<const TWallPolyLine*>(e)) walls.push_back(wall);
+  TSectionBuilder b(hall);
+  for (const TWallPolyLine* wall : walls) {
+    std::vector<TPoint> nodes;
+    for (std::int32_t i = wall->NodeCount(); i-- > 0;) nodes.push_back(wall->NodePoint(i));
+    if (dynamic_cast<const TPoglotWall*>(wall))
+      b.Floor(nodes);
+    else
+      b.Wall(nodes);
+  }
+  hall.FElements.CalcReflections();
+  std::size_t k = 0;
+  int green = 0;
+  for (const TSpectatorLine* line : lines)
+    for (int i = 0; i < SpectatorPointCount - 1; ++i, ++k) {
+      const TSpectatorPoint& p = line->FPoints[static_cast<std::size_t>(i)];
+      ASSERT_EQ(ClassifyFieldPoint(p), ClassifyFieldPoint(before[k])) << k;
+      ASSERT_EQ(p.Delay, before[k].Delay) << k;
+      green += ClassifyFieldPoint(p) == TFieldClass::Good;
+    }
+  EXPECT_GT(green, 100);
+}
+
+TEST(ReflectionIndex, LiesAlongTwinsButNotNeighbours)
+{
+  const TPoint a{0, 0}, b{10000, 0};
+  struct Case {
+    const char* Name;
+    TPoint C, D;
+    bool Along;
+  };
+  const Case cases[] = {{"the same", {0, 0}, {10000, 0}, true},
+                        {"backwards", {10000, 0}, {0, 0}, true},
+                        {"a piece", {2000, 0}, {3000, 0}, true},
+                        {"longer both ways", {-5000, 0}, {20000, 0}, true},
+                        {"two units off, overlapping", {9000, 2}, {15000, -2}, true},
+                        {"continues at the end", {10000, 0}, {20000, 0}, false},
+                        {"beyond the end", {10001, 0}, {20000, 0}, false},
+                        {"three units beside", {0, 3}, {10000, 3}, false},
+                        {"a point on it", {5000, 0}, {5000, 0}, false},
+                        {"turned", {0, 0}, {10000, 100}, false}};
+  for (const Case& c : cases) EXPECT_EQ(reflection::LiesAlong(c.C, c.D, a, b), c.Along) << c.Name;
+  // A sloped wall and a piece of it, both ends rounded to whole units.
+  EXPECT_TRUE(reflection::LiesAlong({3000, 1000}, {6000, 2000}, {0, 0}, {10000, 3333}));
+  EXPECT_FALSE(reflection::LiesAlong({0, 0}, {10000, 0}, {5000, 5000}, {5000, 5000})) << "no reflector";
+  // Far out, where the products leave 64 bits.
+  const std::int32_t m = 2'000'000'000;
+  EXPECT_TRUE(reflection::LiesAlong({-m, -m}, {m, m}, {-m + 10, -m + 10}, {m - 10, m - 10}));
 }
 
 TEST_F(ReflectionsTest, ReflectorsShorterThanTwoMetres)

@@ -64,10 +64,10 @@ private:
 
 // A random section: a few walls, floors and spectator lines in a box of 30 x 20 m, now and
 // then a polygon, a circle, a zero-length segment, a degenerate line or a source outside the
-// source reference. Coordinates are often on a coarse grid, so paths through vertices and
-// collinear segments occur; one section in four is symmetric about the horizontal through
-// the source, with its spectator lines on that axis, so that paths of equal length off
-// different walls occur too. `scale` multiplies every coordinate.
+// source reference, now and then a wall's twin. Coordinates are often on a coarse grid, so
+// paths through vertices and collinear segments occur; one section in four is symmetric
+// about the horizontal through the source, with its spectator lines on that axis, so that
+// paths of equal length off different walls occur too. `scale` multiplies every coordinate.
 inline void buildRandomSection(TConstruction& section, std::uint32_t seed, std::int32_t scale = 1)
 {
   std::mt19937 rng(seed);
@@ -137,6 +137,16 @@ inline void buildRandomSection(TConstruction& section, std::uint32_t seed, std::
     case kSource: b.Source(item.Points[0], double(item.Size), referenced); break;
     }
   }
+  // Now and then a wall drawn twice: the same nodes backwards, or one of its segments again
+  // (drawn after everything else, so the rest of the section stays as the seed made it).
+  if (below(3) == 0)
+    for (const TItem& item : items)
+      if (item.Kind == kWall && item.Points.size() >= 2) {
+        const std::size_t j = static_cast<std::size_t>(below(static_cast<std::uint32_t>(item.Points.size() - 1)));
+        b.Wall(below(2) ? std::vector<TPoint>(item.Points.rbegin(), item.Points.rend())
+                        : std::vector<TPoint>{item.Points[j], item.Points[j + 1]});
+        break;
+      }
 }
 
 // A hall for the benchmark: a stepped absorbing floor, a stage, front and back walls, a

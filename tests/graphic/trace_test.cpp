@@ -102,5 +102,100 @@ TEST(Trace, ThroughTheUnderlaysPlacementIntoTheSection)
   EXPECT_THROW(TraceUnderlay(dxf, o), ERangeError);
 }
 
+// Lines drawn twice (the same, backwards, a piece over a piece) make one element; pieces
+// that only meet end to end, or lie beside each other, stay apart.
+TEST(Trace, PiecesLyingAlongEachOtherMerge)
+{
+  TDxfWriter w;
+  w.AddLayer("W", 7);
+  w.AddLayer("S", 4);
+  // A polyline drawn twice, the second time backwards.
+  w.Polyline("W", {{0, 0}, {0, 5000}, {8000, 5000}}, false);
+  w.Polyline("W", {{8000, 5000}, {0, 5000}, {0, 0}}, false);
+  // Two overlapping pieces of one wall, one of them 2 units off its line.
+  w.Line("W", {20000, 0}, {26000, 0});
+  w.Line("W", {24000, 2}, {30000, 2});
+  // A wall continued on its line, end to end, and a parallel wall 100 units away.
+  w.Line("W", {0, 10000}, {5000, 10000});
+  w.Line("W", {5000, 10000}, {9000, 10000});
+  w.Line("W", {0, 10100}, {9000, 10100});
+  // A seat line twice.
+  w.Line("S", {1000, 1000}, {6000, 1500});
+  w.Line("S", {6000, 1500}, {1000, 1000});
+  const TDxf dxf = load(w);
+  const TTraceResult r = TraceUnderlay(dxf, roles(dxf, {{"W", TTraceRole::Walls}, {"S", TTraceRole::Seats}}));
+  ASSERT_EQ(r.Elements.size(), 5u);
+  EXPECT_EQ(r.Elements[0].Nodes, (TNodes{{0, 0}, {0, 5000}, {8000, 5000}}));
+  EXPECT_EQ(r.Elements[1].Nodes, (TNodes{{20000, 0}, {30000, 0}})) << "on the line of the first, as long as both";
+  EXPECT_EQ(r.Elements[2].Nodes, (TNodes{{0, 10000}, {5000, 10000}, {9000, 10000}}));
+  EXPECT_EQ(r.Elements[3].Nodes, (TNodes{{0, 10100}, {9000, 10100}}));
+  EXPECT_EQ(r.Elements[4], (TTracedElement{TTraceRole::Seats, {{1000, 1000}, {6000, 1500}}}));
+}
+
+// A transfer that replaces the previous one leaves the section as one transfer would; what
+// the user changed since stays.
+TEST(Trace, ReplacingThePreviousTransfer)
+{
+  TDxfWriter w;
+  w.AddLayer("W", 7);
+  w.Polyline("W", {{0, 0}, {0, 5000}, {8000, 5000}}, false);
+  w.Line("W", {10000, 0}, {10000, 3000});
+  const TDxf dxf = load(w);
+  const TTraceResult r = TraceUnderlay(dxf, roles(dxf, {{"W", TTraceRole::Walls}}));
+  ASSERT_EQ(r.Elements.size(), 2u);
+  TConstruction once, twice;
+  AddTracedElements(once, r);
+  AddTracedElements(twice, r);
+  EXPECT_EQ(RemoveTracedElements(twice, r.Elements), 2);
+  AddTracedElements(twice, r);
+  ASSERT_EQ(twice.FElements.Count(), once.FElements.Count());
+  EXPECT_EQ(twice.FNodes.Count(), once.FNodes.Count());
+  for (int i = 0; i < once.FElements.Count(); ++i) {
+    const auto* a = static_cast<const TPolyLine*>(once.FElements[i]);
+    const auto* b = static_cast<const TPolyLine*>(twice.FElements[i]);
+    ASSERT_EQ(a->NodeCount(), b->NodeCount());
+    for (int j = 0; j < a->NodeCount(); ++j) EXPECT_EQ(a->NodePoint(j), b->NodePoint(j));
+  }
+  // A moved node makes the element the user's: it stays, and so does a floor with the nodes
+  // of a traced wall.
+  static_cast<TPolyLine*>(twice.FElements[0])->FNodes[0]->FPoint = {1, 1};
+  {
+    TCurrentConstructionGuard current(&twice);
+    auto* floor = new TPoglotWall;
+    twice.FElements.Add(floor);
+    floor->AddNode({10000, 0});
+    floor->AddNode({10000, 3000});
+  }
+  EXPECT_EQ(RemoveTracedElements(twice, r.Elements), 1);
+  ASSERT_EQ(twice.FElements.Count(), 2);
+  EXPECT_NE(dynamic_cast<TPoglotWall*>(twice.FElements[1]), nullptr);
+}
+
+// The command line and the editor place a drawing through one function: in its own
+// coordinates, at the real size of its units or of the units the user tells.
+TEST(Trace, TheDrawingKeepsItsCoordinates)
+{
+  TDxfWriter w;
+  w.AddLayer("W", 7);
+  w.Line("W", {-1200, -1950}, {-1100, -1950});  // the extents' corner lies away from the origin
+  w.Line("W", {0, 0}, {12000, 0});
+  const TDxf dxf = load(w);  // $INSUNITS 4
+  const TUnderlayPlacement at = DrawingOriginPlacement(dxf, 1);
+  EXPECT_EQ(at, (TUnderlayPlacement{-1200, -1950, 1}));
+  TTracePlacement p = TracePlacementOf(dxf, at);
+  EXPECT_EQ(p.Ox, 0);
+  EXPECT_EQ(p.Oy, 0);
+  p = RealSizePlacement(dxf, luMetre);
+  EXPECT_EQ(p.Sx, 1);
+  EXPECT_EQ(p.Ox, 0);
+  // Told it is in inches (a plan whose $INSUNITS says mm): 25.4 mm a unit, in any section unit.
+  EXPECT_DOUBLE_EQ(RealSizePlacement(dxf, luMetre, DrawingUnitsCode("in")).Sx, 25.4);
+  EXPECT_DOUBLE_EQ(RealSizePlacement(dxf, luCentimetre, DrawingUnitsCode("ft")).Sx, 304.8 * 100);
+  EXPECT_DOUBLE_EQ(RealSizePlacement(dxf, luMetre, DrawingUnitsCode("m")).Sx, 1000);
+  EXPECT_EQ(DrawingUnitsCode("inch"), -1);
+  EXPECT_EQ(DrawingUnitsCode(""), -1);
+  EXPECT_DOUBLE_EQ(LongestLine(dxf), 12000);
+}
+
 } // namespace
 } // namespace sonvela
