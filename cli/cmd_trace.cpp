@@ -103,7 +103,7 @@ TCommandLine declareTrace(TTraceArgs& a)
   return line;
 }
 
-// Places the source in the section (its current one) at the point in metres.
+// Places the source in the section, the current one, at a point in model units.
 void addSource(TConstruction& section, const TTraceSource& source, TPoint at)
 {
   auto owned = std::make_unique<TSound>();

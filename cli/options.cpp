@@ -142,30 +142,31 @@ TCommandLine& TCommandLine::OneOf(std::initializer_list<std::string> names, cons
   group.Both = both;
   group.Missing = missing;
   for (const std::string& name : names) {
-    TRow* row = Find(name);
-    row->Group = static_cast<int>(FGroups.size());
-    group.Rows.push_back(static_cast<std::size_t>(row - FRows.data()));
+    const std::size_t k = IndexOf(name);
+    FRows.at(k).Group = static_cast<int>(FGroups.size());
+    group.Rows.push_back(k);
   }
   FGroups.push_back(std::move(group));
   return *this;
 }
 
+std::size_t TCommandLine::IndexOf(const std::string& name) const
+{
+  const auto it =
+      std::find_if(FRows.begin(), FRows.end(), [&name](const TRow& r) { return !r.Positional && r.Name == name; });
+  return static_cast<std::size_t>(it - FRows.begin());
+}
+
 TCommandLine::TRow* TCommandLine::Find(const std::string& name)
 {
-  for (TRow& row : FRows)
-    if (!row.Positional && row.Name == name) return &row;
-  return nullptr;
+  const std::size_t k = IndexOf(name);
+  return k < FRows.size() ? &FRows[k] : nullptr;
 }
 
 const TCommandLine::TRow* TCommandLine::Find(const std::string& name) const
 {
-  return const_cast<TCommandLine*>(this)->Find(name);
-}
-
-bool TCommandLine::Given(const std::string& name) const
-{
-  const TRow* row = Find(name);
-  return row && row->Text;
+  const std::size_t k = IndexOf(name);
+  return k < FRows.size() ? &FRows[k] : nullptr;
 }
 
 std::string TCommandLine::MissingMessage(const TRow& row) const
@@ -196,7 +197,8 @@ std::optional<std::string> TCommandLine::FormError(const std::vector<std::string
     if (row.Group >= 0) {
       const TGroup& group = FGroups[static_cast<std::size_t>(row.Group)];
       if (group.Rows.front() != static_cast<std::size_t>(&row - FRows.data())) continue;
-      const auto given = std::count_if(group.Rows.begin(), group.Rows.end(), [this](std::size_t k) { return FRows[k].Text.has_value(); });
+      const auto given = std::count_if(group.Rows.begin(), group.Rows.end(),
+                                       [this](std::size_t k) { return FRows[k].Text.has_value(); });
       if (given > 1) return std::string(group.Both);
       if (given == 0 && group.Missing) return std::string(group.Missing);
     } else if (row.Required && !row.Text) {

@@ -36,7 +36,7 @@ public:
 
   // Rows of the table, in the order the usage shows them and their readers run.
   // A positional argument; `missing` is the refusal when a required one is not given
-  // (empty: "Не задан параметр NAME").
+  // (none: "Не задан параметр NAME").
   TCommandLine& Positional(std::string name, const char* help, TReader read, bool required = true,
                            const char* missing = nullptr);
   // An option with a value (valueName names it in the usage: "N"), or a flag when valueName is empty.
@@ -53,7 +53,6 @@ public:
   // the command may run; else the exit code, after the help on stdout (--help, 0) or the
   // refusal and the usage on stderr (2).
   std::optional<int> Parse(const std::vector<std::string>& args);
-  bool Given(const std::string& name) const;
 
   // "export ПРОЕКТ.snv --dxf ЧЕРТЕЖ.dxf [--section N]": the command and its table.
   std::string Synopsis() const;
@@ -80,6 +79,8 @@ private:
     const char* Both = "";
     const char* Missing = nullptr;
   };
+  // The option's row, or the number of rows when there is none.
+  std::size_t IndexOf(const std::string& name) const;
   TRow* Find(const std::string& name);
   const TRow* Find(const std::string& name) const;
   std::string MissingMessage(const TRow& row) const;

@@ -86,8 +86,8 @@ inline constexpr const char* CliHelpTraceProject = "проект, в котор�
 inline constexpr const char* CliHelpSectionName =
   "имя разреза (по умолчанию имя файла чертежа); разрез с этим именем заменяется";
 inline constexpr const char* CliHelpSource =
-  "источник звука в точке X;Y, м; тип speech (речь) или music (музыка), радиус действия прямого звука, м "
-  "(по умолчанию речь, 8 м; музыка, 13 м)";
+  "источник звука в точке X;Y, м; тип speech (речь) или music (музыка) и радиус действия прямого звука, м "
+  "(без них речь, 8 м)";
 inline constexpr const char* CliHelpTraceOut = "файл проекта, который записывается";
 
 // Refusals of the base and solve commands.
