@@ -23,7 +23,7 @@ int parseSectionChoice(const std::string& sectionText, const std::string& rangeT
   if (!rangeText.empty()) {
     const auto metres = parseFloat(rangeText, strings::LabelSoundRange, 0, 1000, '.');
     if (!metres.Ok()) return fail(metres.Message, 2);
-    choice.Range = metres.Value * 1000;
+    choice.Range = metres.Value;
   }
   return 0;
 }
@@ -46,7 +46,8 @@ int calculateSection(const std::string& project, const TSectionChoice& choice, T
   out.Section = (*sections)[choice.Index];
   out.Current.emplace(out.Section);
   if (choice.Range)
-    if (TSound* source = CalculationSource(*out.Section)) source->FRange = *choice.Range;
+    if (TSound* source = CalculationSource(*out.Section))
+      source->FRange = metresToModel(*choice.Range, out.Section->FParametrs.FUnit);
   try {
     out.Section->FElements.CalcReflections(nullptr, lineDone);
   } catch (const EError& e) {

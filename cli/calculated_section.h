@@ -16,7 +16,7 @@ namespace sonvela::cli {
 struct TSectionChoice {
   std::string Text = "0";
   std::int32_t Index = 0;
-  std::optional<double> Range; // the source's range in model units, when given
+  std::optional<double> Range; // the source's range in metres, when given
 };
 
 // Reads the section number and the range in metres (the bounds of the source type dialog).

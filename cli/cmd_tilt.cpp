@@ -25,6 +25,20 @@ int readAngle(const std::string& text, const char* label, double& out)
   return 0;
 }
 
+// "X;Y" in the section's unit; 1000 model units are one unit in every unit.
+int readPivotPoint(const std::string& text, TTiltPivot& pivot)
+{
+  const std::size_t semicolon = text.find(';');
+  if (semicolon == std::string::npos) return fail(std::string(strings::CliPivotAtForm) + " " + text, 2);
+  const double limit = INT32_MAX / 1000.0;
+  const auto x = parseFloat(text.substr(0, semicolon), strings::LabelTiltPivotX, -limit, limit, '.');
+  if (!x.Ok()) return fail(x.Message, 2);
+  const auto y = parseFloat(text.substr(semicolon + 1), strings::LabelTiltPivotY, -limit, limit, '.');
+  if (!y.Ok()) return fail(y.Message, 2);
+  pivot.At = TTiltPoint{x.Value * 1000, y.Value * 1000};
+  return 0;
+}
+
 int runTilt(const std::vector<std::string>& args)
 {
   std::string project;
@@ -33,7 +47,7 @@ int runTilt(const std::vector<std::string>& args)
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--section" || a == "--range" || a == "--element" || a == "--pivot" || a == "--from" || a == "--to" ||
-        a == "--step") {
+        a == "--step" || a == "--pivot-at") {
       if (i + 1 >= args.size()) return fail(std::string(str::CliMissingValue) + " " + a, 2);
       values[a] = args[++i];
     } else if (a == "--pivot-middle") {
@@ -49,6 +63,7 @@ int runTilt(const std::vector<std::string>& args)
   if (project.empty()) return fail(std::string("Использование: sonvela-cli ") + strings::CliUsageTilt, 2);
   if (!values.count("--element")) return fail(strings::CliElementRequired, 2);
   if (middle && values.count("--pivot")) return fail(strings::CliPivotTwice, 2);
+  if (values.count("--pivot-at") && (middle || values.count("--pivot"))) return fail(strings::CliPivotAtTwice, 2);
 
   const auto element = parseInteger(values["--element"], strings::LabelTiltElement, 0, INT32_MAX);
   if (!element.Ok()) return fail(element.Message, 2);
@@ -59,6 +74,8 @@ int runTilt(const std::vector<std::string>& args)
     if (!node.Ok()) return fail(node.Message, 2);
     pivot.Node = node.Value;
   }
+  if (values.count("--pivot-at"))
+    if (const int refused = readPivotPoint(values["--pivot-at"], pivot)) return refused;
   double from = TiltDefaultFrom, to = TiltDefaultTo, step = TiltDefaultStep;
   if (values.count("--from"))
     if (const int refused = readAngle(values["--from"], strings::LabelTiltFrom, from)) return refused;

@@ -353,7 +353,7 @@ void TSubstrateForm::OpenDxf(const QString& FileName)
   double perUnit = 0.1;
   if (unit > 0) {
     const double sectionUnit =
-      CurrentConstruction != nullptr ? CurrentConstruction->FParametrs.LengthToInches(1000) * 0.0254 : 1.0;
+      CurrentConstruction != nullptr ? metresPerModelUnit(CurrentConstruction->FParametrs.FUnit) * ModelUnitsPerUnit : 1.0;
     perUnit = unit / sectionUnit;
     FUnits->setText(u8(edstr::SubstrateUnits).arg(QString::fromUtf8(dxfUnitName(FDxf.InsUnits()))).arg(FDxf.InsUnits()));
   } else {

@@ -120,9 +120,14 @@ inline constexpr const char* LabelTiltStep = "Шаг угла";
 inline constexpr const char* LabelTiltElement = "Номер элемента";
 inline constexpr const char* LabelTiltPivot = "Номер узла";
 inline constexpr const char* CliUsageTilt =
-  "tilt ПРОЕКТ.snv --element K [--section N] [--pivot I | --pivot-middle] [--from -30] [--to 30] [--step 0.5] "
-  "[--range МЕТРЫ]  подбор наклона отражателя";
+  "tilt ПРОЕКТ.snv --element K [--section N] [--pivot I | --pivot-middle | --pivot-at X;Y] [--from -30] [--to 30] "
+  "[--step 0.5] [--range МЕТРЫ]  подбор наклона отражателя";
 inline constexpr const char* CliPivotTwice = "Нужен только один из параметров --pivot и --pivot-middle";
+inline constexpr const char* CliPivotAtTwice = "Параметр --pivot-at не сочетается с --pivot и --pivot-middle";
+inline constexpr const char* CliPivotAtForm = "Точка поворота задается в единицах разреза как X;Y, например 12.5;3:";
+inline constexpr const char* LabelTiltPivotX = "Координата X точки поворота";
+inline constexpr const char* LabelTiltPivotY = "Координата Y точки поворота";
+inline constexpr const char* TiltBadPivotPoint = "Точка поворота лежит за пределами допустимых координат";
 inline constexpr const char* CliElementRequired = "Не задан параметр --element";
 
 // What made each result (graphic/result_causes.*). Pieces of one status line.
