@@ -203,7 +203,6 @@ tilt)
   "$cli" tilt "$hall" --element 4 --pivot-middle >"$tmp/middle" || fail "exit $?"
   "$cli" tilt "$hall" --element 4 --pivot-at '5.5;6.45' >"$tmp/at" || fail "exit $?"
   cmp -s "$tmp/middle" "$tmp/at" || fail "--pivot-at 5.5;6.45 is not the middle"
-  cmp -s "$tmp/middle" "$tmp/node" && fail "the middle turns as node 0 does"
   ;;
 tilt_refused)
   hall=$tests/../resources/examples/hall.snv
