@@ -18,12 +18,7 @@ namespace sonvela::cli {
 
 double modelUnitsOfMetres(double metres, std::uint8_t unit)
 {
-  return metres * 1000 * ModelUnitsPerMillimetre(unit);
-}
-
-double sourceRangeUnits(double metres)
-{
-  return metres * 1000;
+  return metresToModel(metres, unit);
 }
 
 TReader sectionReader(TSectionChoice& choice)
@@ -40,7 +35,7 @@ TReader rangeReader(TSectionChoice& choice)
   return [&choice](const std::string& text) -> std::optional<std::string> {
     double metres = 0;
     if (auto refusal = numberBetweenReader(strings::LabelSoundRange, 0, 1000, metres)(text)) return refusal;
-    choice.Range = sourceRangeUnits(metres);
+    choice.Range = metres;
     return std::nullopt;
   };
 }
@@ -71,7 +66,8 @@ int calculateSection(const std::string& project, const TSectionChoice& choice, T
   if (choice.NeedsSource && !CalculationSource(*out.Section)) return fail(strings::NoSoundSource, 2);
   out.Current.emplace(out.Section);
   if (choice.Range)
-    if (TSound* source = CalculationSource(*out.Section)) source->FRange = *choice.Range;
+    if (TSound* source = CalculationSource(*out.Section))
+      source->FRange = metresToModel(*choice.Range, out.Section->FParametrs.FUnit);
   try {
     out.Section->FElements.CalcReflections(nullptr, lineDone);
   } catch (const EError& e) {

@@ -17,7 +17,7 @@ namespace sonvela::cli {
 struct TSectionChoice {
   std::string Text = "0";
   std::int32_t Index = 0;
-  std::optional<double> Range; // the source's range in model units, when given
+  std::optional<double> Range; // the source's range in metres, when given
   // The command reports on the source's sound: a section without a source is refused.
   bool NeedsSource = false;
 };
@@ -25,9 +25,6 @@ struct TSectionChoice {
 // Model units of a length in metres in a section of the given unit (a model unit is a
 // thousandth of the section's unit): the command line's one conversion of coordinates.
 double modelUnitsOfMetres(double metres, std::uint8_t unit);
-// A source's range of direct sound typed in metres, in the units the source keeps it in (as
-// the source type dialog stores it).
-double sourceRangeUnits(double metres);
 
 // Readers of --section (a number from 0) and --range (metres, the bounds of the source type
 // dialog less the ends, which the message names as refused).

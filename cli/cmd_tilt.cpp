@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "graphic/strings.h"
 #include "graphic/tilt.h"
+#include "graphic/units.h"
 #include "report/strings.h"
 
 #include <nlohmann/json.hpp>
@@ -28,10 +29,25 @@ TReader angleReader(const char* label, double& into)
   };
 }
 
+// "X;Y" in the section's unit; 1000 model units are one unit in every unit.
+std::optional<std::string> readPivotPoint(const std::string& text, TTiltPivot& pivot)
+{
+  const std::size_t semicolon = text.find(';');
+  if (semicolon == std::string::npos) return std::string(strings::CliPivotAtForm) + " " + text;
+  const double limit = INT32_MAX / ModelUnitsPerUnit;
+  const auto x = parseFloat(text.substr(0, semicolon), strings::LabelTiltPivotX, -limit, limit, '.');
+  if (!x.Ok()) return x.Message;
+  const auto y = parseFloat(text.substr(semicolon + 1), strings::LabelTiltPivotY, -limit, limit, '.');
+  if (!y.Ok()) return y.Message;
+  pivot.At = TTiltPoint{x.Value * ModelUnitsPerUnit, y.Value * ModelUnitsPerUnit};
+  return std::nullopt;
+}
+
 struct TTiltArgs {
   std::string Project;
   std::int32_t Element = 0;
   TTiltPivot Pivot;
+  std::optional<std::int32_t> PivotNode;
   double From = TiltDefaultFrom, To = TiltDefaultTo, Step = TiltDefaultStep;
   TSectionChoice Choice;
 };
@@ -43,9 +59,14 @@ TCommandLine declareTilt(TTiltArgs& a)
       .Option("--element", "K", str::CliHelpElement, integerReader(strings::LabelTiltElement, 0, INT32_MAX, a.Element))
       .Required();
   addSectionRows(line, a.Choice, false)
-      .Option("--pivot", "I", str::CliHelpPivot, integerReader(strings::LabelTiltPivot, 0, INT32_MAX, a.Pivot.Node))
+      .Option("--pivot", "I", str::CliHelpPivot, integerReader(strings::LabelTiltPivot, 0, INT32_MAX, a.PivotNode))
       .Flag("--pivot-middle", str::CliHelpPivotMiddle, a.Pivot.Middle)
       .OneOf({"--pivot", "--pivot-middle"}, strings::CliPivotTwice)
+      // Read after the two above, so it knows whether either was given.
+      .Option("--pivot-at", "X;Y", str::CliHelpPivotAt, [&a](const std::string& text) -> std::optional<std::string> {
+        if (a.PivotNode || a.Pivot.Middle) return std::string(strings::CliPivotAtTwice);
+        return readPivotPoint(text, a.Pivot);
+      })
       .Option("--from", "ГРАДУСЫ", str::CliHelpFrom, angleReader(strings::LabelTiltFrom, a.From))
       .Option("--to", "ГРАДУСЫ", str::CliHelpTo, angleReader(strings::LabelTiltTo, a.To))
       .Option("--step", "ГРАДУСЫ", str::CliHelpStep, angleReader(strings::LabelTiltStep, a.Step))
@@ -55,6 +76,7 @@ TCommandLine declareTilt(TTiltArgs& a)
 
 int runTilt(TTiltArgs& a)
 {
+  if (a.PivotNode) a.Pivot.Node = *a.PivotNode;
   std::string refusal;
   const std::vector<double> angles = tiltAngles(a.From, a.To, a.Step, refusal);
   if (!refusal.empty()) return fail(refusal, 2);

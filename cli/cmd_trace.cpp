@@ -110,7 +110,7 @@ void addSource(TConstruction& section, const TTraceSource& source, TPoint at)
   TSound* sound = owned.get();
   sound->CreateNode(at);
   sound->FMusic = source.Music;
-  sound->FRange = sourceRangeUnits(source.RangeMetres);
+  sound->FRange = modelUnitsOfMetres(source.RangeMetres, section.FParametrs.FUnit);
   section.FElements.Add(owned.release());
   section.FElements.FSound = sound;
 }

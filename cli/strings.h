@@ -72,6 +72,7 @@ inline constexpr const char* CliHelpApply = "записать проект с д
 inline constexpr const char* CliHelpElement = "номер стены в разрезе, считая с 0";
 inline constexpr const char* CliHelpPivot = "номер узла, вокруг которого поворачивается стена (по умолчанию 0)";
 inline constexpr const char* CliHelpPivotMiddle = "поворот вокруг середины хорды стены";
+inline constexpr const char* CliHelpPivotAt = "точка поворота X;Y в единицах разреза";
 inline constexpr const char* CliHelpFrom = "начальный угол, градусы (по умолчанию -30)";
 inline constexpr const char* CliHelpTo = "конечный угол, градусы (по умолчанию 30)";
 inline constexpr const char* CliHelpStep = "шаг угла, градусы (по умолчанию 0.5)";

@@ -175,7 +175,7 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
     AcSaveUpdate();
     UpdateExchangeCommands(*this);
   };
-  TiltDialog = [this](const TTiltRequest& Request) { return RunTiltFinder(Request, this); };
+  TiltDialog = [this](TTiltRequest& Request) { return RunTiltFinder(Request, this, &Request.Pivot); };
   resize(1000, 700);
 }
 

@@ -89,8 +89,8 @@ void TRegionSizeForm::FillFields()
   FShownUnit = -1;
   FEdIzmBox->setCurrentIndex(p.FUnit <= luMetre ? p.FUnit : -1);
   EdIzmBoxChange();
-  FEdWidth->setText(formatFixed(p.FRegionWidth / 1000.0, 4));
-  FEdHeight->setText(formatFixed(p.FRegionHeight / 1000.0, 4));
+  FEdWidth->setText(formatFixed(p.FRegionWidth / ModelUnitsPerUnit, 4));
+  FEdHeight->setText(formatFixed(p.FRegionHeight / ModelUnitsPerUnit, 4));
   FShownUnit = p.FUnit;
 }
 
@@ -101,10 +101,11 @@ void TRegionSizeForm::EdIzmBoxChange()
   // The drawing keeps its real size in another unit, and so do the sizes shown.
   const int box = FEdIzmBox->currentIndex();
   if (FShownUnit < 0 || box < 0 || box == FShownUnit) return;
-  const double f = unitMillimetres(static_cast<std::uint8_t>(FShownUnit)) / unitMillimetres(static_cast<std::uint8_t>(box));
   for (QLineEdit* field : {FEdWidth, FEdHeight}) {
     const auto read = parseFloat(field->text().toStdString(), "", -1e300, 1e300, decimalSeparator());
-    if (read.Ok()) field->setText(formatFixed(read.Value * f, 4));
+    if (read.Ok())
+      field->setText(formatFixed(
+          convertLength(read.Value, static_cast<std::uint8_t>(FShownUnit), static_cast<std::uint8_t>(box)), 4));
   }
   FShownUnit = box;
 }
@@ -118,7 +119,7 @@ void TRegionSizeForm::AcceptClick()
   const double w = ReadFloat(FEdWidth->text(), edstr::RegionWidth, RegionMin, RegionMax, this);
   const double h = ReadFloat(FEdHeight->text(), edstr::RegionHeightRead, RegionMin, RegionMax, this);
   // A region that fits no scale is refused with its message; the dialog stays open.
-  if (ApplyRegionSize(unit, roundToInt(w * 1000), roundToInt(h * 1000))) accept();
+  if (ApplyRegionSize(unit, roundToInt(w * ModelUnitsPerUnit), roundToInt(h * ModelUnitsPerUnit))) accept();
 }
 
 void TRegionSizeForm::AutoClick()

@@ -2,7 +2,10 @@
 #include "editor/sound_form.h"
 
 #include "editor/strings.h"
+#include "graphic/construction.h"
 #include "graphic/elements.h"
+#include "graphic/source_settings.h"
+#include "graphic/units.h"
 #include "ui/numreaders.h"
 #include "ui/uihooks.h"
 
@@ -22,7 +25,7 @@ QString u8(const char* s)
   return QString::fromUtf8(s);
 }
 
-// Bounds of the radius, metres, both inclusive; model units are thousandths of them.
+// Bounds of the radius, metres, both inclusive.
 constexpr double RangeMin = 0;
 constexpr double RangeMax = 1000;
 
@@ -53,11 +56,20 @@ TSoundForm::TSoundForm(TSound& Source, QWidget* Parent, bool Existing) : QDialog
   if (Existing) {
     FMusic->setChecked(Source.FMusic);
     FSpeech->setChecked(!Source.FMusic);
-    FLabeledEdit1->setText(formatShortest(Source.FRange / 1000));
+    FLabeledEdit1->setText(formatShortest(modelToMetres(Source.FRange, Unit())));
+  } else {
+    // A new source closed without "ОК" keeps the default radius, in its section's unit.
+    FSource.FRange = defaultSourceRange(Unit());
   }
   for (QRadioButton* b : {FSpeech, FMusic})
     connect(b, &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
   connect(FButton1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button1Click(); }); });
+}
+
+std::uint8_t TSoundForm::Unit() const
+{
+  const TConstruction* section = FSource.Section();
+  return section != nullptr ? section->FParametrs.FUnit : luMetre;
 }
 
 int TSoundForm::ItemIndex() const
@@ -74,7 +86,7 @@ void TSoundForm::Button1Click()
 {
   FSource.FMusic = ItemIndex() != 0;
   // A refused text ends the click with its message; the dialog stays open.
-  FSource.FRange = ReadFloat(FLabeledEdit1->text(), edstr::SoundRange, RangeMin, RangeMax, this) * 1000;
+  FSource.FRange = metresToModel(ReadFloat(FLabeledEdit1->text(), edstr::SoundRange, RangeMin, RangeMax, this), Unit());
   accept();
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <QDialog>
 
+#include <cstdint>
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +33,10 @@ public:
   void Button1Click();
 
 private:
+  // The unit of the source's section ("м" for a source of none): the radius is shown and
+  // read in metres whatever the unit.
+  std::uint8_t Unit() const;
+
   TSound& FSource;
   QGroupBox* FRadioGroup1;
   QRadioButton* FSpeech;

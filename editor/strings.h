@@ -135,6 +135,13 @@ inline constexpr const char* SubstrateBadDxf = "Не удалось прочит
 inline constexpr const char* TiltCaption = "Подбор наклона отражателя";
 inline constexpr const char* TiltAboutNode = "Поворот элемента %1 вокруг его узла %2";
 inline constexpr const char* TiltAboutMiddle = "Поворот элемента %1 вокруг середины его хорды";
+inline constexpr const char* TiltAboutCentroid = "Поворот элемента %1 вокруг центра его замкнутого контура";
+// %2 the point as "X;Y", %3 the section's unit.
+inline constexpr const char* TiltAboutPoint = "Поворот элемента %1 вокруг точки %2 %3";
+// The pivot row: %1 the section's unit.
+inline constexpr const char* TiltPivotLabel = "Точка поворота X;Y, %1:";
+inline constexpr const char* TiltPivotButton = "Пересчитать";
+inline constexpr const char* TiltPivotForm = "Точку поворота нужно задать как X;Y, например 12,5;3";
 inline constexpr const char* TiltProgress = "Расчет отражений при разных углах наклона...";
 inline constexpr const char* TiltCancel = "Отмена";
 inline constexpr const char* TiltApply = "Применить";

@@ -390,14 +390,14 @@ void TSubstrateForm::ProposeDxfSize()
   const double dx = double(FDxf.Max().X) - FDxf.Min().X, dy = double(FDxf.Max().Y) - FDxf.Min().Y;
   // Section units per drawing unit, and metres per model unit.
   const double perUnit = FProposedScale / 1000;
-  const double metresPerModelUnit = 0.001 / ModelUnitsPerMillimetre(unit);
+  const double metresPerModel = metresPerModelUnit(unit);
   FtxtSubstrateWidth->setText(formatFixed(dx * perUnit, 2));
   FtxtSubstrateHeight->setText(formatFixed(dy * perUnit, 2));
   FProposedWidth = FtxtSubstrateWidth->text();
   FProposedHeight = FtxtSubstrateHeight->text();
   const double longest = LongestLine(FDxf);
   if (longest > 0)
-    FKnownSize->setText(u8(edstr::SubstrateLongestLine).arg(formatFixed(longest * FProposedScale * metresPerModelUnit, 2)));
+    FKnownSize->setText(u8(edstr::SubstrateLongestLine).arg(formatFixed(longest * FProposedScale * metresPerModel, 2)));
   else
     FKnownSize->clear();
 }

@@ -3,7 +3,11 @@
 
 #include "editor/strings.h"
 #include "editor/tools/tilt_tool.h"
+#include "core/numreaders.h"
 #include "graphic/construction.h"
+#include "graphic/strings.h"
+#include "graphic/units.h"
+#include "ui/numreaders.h"
 #include "ui/uihooks.h"
 
 #include <QApplication>
@@ -11,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +39,18 @@ QString u8(const char* s)
 QString angleText(double a)
 {
   return QLocale().toString(a, 'g', 6);
+}
+
+// A point of the section in model units as "X;Y" in its unit, decimals as the locale writes them.
+QString pointText(TTiltPoint p)
+{
+  auto number = [](double v) {
+    const double units = std::nearbyint(v) / ModelUnitsPerUnit;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(units == 0 ? 0.0 : units, 'g', 12);
+  };
+  return number(p.X) + ";" + number(p.Y);
 }
 
 // The colour code, with the yellow darkened enough to read on white.
@@ -251,6 +268,17 @@ TTiltForm::TTiltForm(const TTiltSweep& Sweep, const QString& What, QWidget* Pare
   FChosenLabel->setObjectName("ChosenLabel");
   for (QLabel* l : {FCurrent, FBest, FChosenLabel}) layout->addWidget(l);
 
+  auto* pivotRow = new QHBoxLayout;
+  FPivotLabel = new QLabel(u8(edstr::TiltPivotLabel).arg(u8(lengthUnit(luMetre).Name)), this);
+  FPivotEdit = new QLineEdit(this);
+  FPivotEdit->setObjectName("PivotEdit");
+  FPivotButton = new QPushButton(u8(edstr::TiltPivotButton), this);
+  FPivotButton->setObjectName("PivotButton");
+  pivotRow->addWidget(FPivotLabel);
+  pivotRow->addWidget(FPivotEdit, 1);
+  pivotRow->addWidget(FPivotButton);
+  layout->addLayout(pivotRow);
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   FApply = new QPushButton(u8(edstr::TiltApply), this);
@@ -274,6 +302,7 @@ TTiltForm::TTiltForm(const TTiltSweep& Sweep, const QString& What, QWidget* Pare
     }
   });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(FPivotButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { PivotClick(); }); });
   FChart->setFocus();
   resize(640, 460);
 }
@@ -285,7 +314,39 @@ void TTiltForm::ShowChosen()
   FChosenLabel->setText(chosen ? countsText(edstr::TiltChosen, FSweep.Angles[*chosen]) : QString());
 }
 
-std::optional<double> RunTiltFinder(const TTiltRequest& Request, QWidget* Parent)
+void TTiltForm::SetPivot(TTiltPoint Point, const QString& UnitName)
+{
+  FPivotLabel->setText(u8(edstr::TiltPivotLabel).arg(UnitName));
+  FPivotEdit->setText(pointText(Point));
+}
+
+void TTiltForm::PivotClick()
+{
+  QString text = FPivotEdit->text().trimmed();
+  const qsizetype semicolon = text.indexOf(';');
+  if (semicolon < 0 || text.indexOf(';', semicolon + 1) >= 0) {
+    showMessage(this, u8(edstr::TiltPivotForm), TMessageKind::Error);
+    return;
+  }
+  // A comma or a point, as typed points take them.
+  text.replace(',', '.');
+  const double limit = INT32_MAX / ModelUnitsPerUnit;
+  const auto x = parseFloat(text.left(semicolon).trimmed().toStdString(), strings::LabelTiltPivotX, -limit, limit, '.');
+  const auto y = parseFloat(text.mid(semicolon + 1).trimmed().toStdString(), strings::LabelTiltPivotY, -limit, limit, '.');
+  for (const auto* read : {&x, &y})
+    if (!read->Ok()) {
+      showMessage(this, QString::fromStdString(read->Message), TMessageKind::Error);
+      return;
+    }
+  FNewPivot = TTiltPoint{x.Value * ModelUnitsPerUnit, y.Value * ModelUnitsPerUnit};
+  done(QDialog::Rejected);
+}
+
+namespace {
+
+// One sweep about the request's pivot and its dialog: the pivot typed there, if the user
+// asked for another sweep; else none, with Answer the angle to apply, if any.
+std::optional<TTiltPoint> runTiltSweep(const TTiltRequest& Request, QWidget* Parent, std::optional<double>& Answer)
 {
   std::string refusal;
   const std::vector<double> angles = tiltAngles(TiltDefaultFrom, TiltDefaultTo, TiltDefaultStep, refusal);
@@ -302,12 +363,39 @@ std::optional<double> RunTiltFinder(const TTiltRequest& Request, QWidget* Parent
   progress.reset();
   if (sweep.Cancelled) return std::nullopt;
 
-  const QString what = Request.Pivot.Middle
-                         ? u8(edstr::TiltAboutMiddle).arg(Request.Element)
-                         : u8(edstr::TiltAboutNode).arg(Request.Element).arg(Request.Pivot.Node);
+  const auto& wall = static_cast<const TWallPolyLine&>(*Request.Section->FElements[Request.Element]);
+  const TTiltPoint pivot = tiltPivotPoint(wall, Request.Pivot);
+  const QString unit = QString::fromUtf8(Request.Section->FParametrs.UnitName().c_str());
+  QString what;
+  if (Request.Pivot.At)
+    what = u8(edstr::TiltAboutPoint).arg(Request.Element).arg(pointText(pivot)).arg(unit);
+  else if (Request.Pivot.Middle)
+    what = u8(tiltClosedOutline(wall) ? edstr::TiltAboutCentroid : edstr::TiltAboutMiddle).arg(Request.Element);
+  else
+    what = u8(edstr::TiltAboutNode).arg(Request.Element).arg(Request.Pivot.Node);
   TTiltForm form(sweep, what, Parent);
-  if (runModal(form) != QDialog::Accepted) return std::nullopt;
-  return form.Answer();
+  form.SetPivot(pivot, unit);
+  const int result = runModal(form);
+  if (form.NewPivot()) return form.NewPivot();
+  if (result == QDialog::Accepted) Answer = form.Answer();
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> RunTiltFinder(const TTiltRequest& Request, QWidget* Parent, TTiltPivot* Pivot)
+{
+  TTiltRequest request = Request;
+  for (;;) {
+    std::optional<double> answer;
+    const std::optional<TTiltPoint> typed = runTiltSweep(request, Parent, answer);
+    if (!typed) {
+      if (answer && Pivot != nullptr) *Pivot = request.Pivot;
+      return answer;
+    }
+    request.Pivot = TTiltPivot{};
+    request.Pivot.At = *typed;
+  }
 }
 
 } // namespace sonvela

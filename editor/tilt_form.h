@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace sonvela {
@@ -63,8 +64,18 @@ public:
   // The angle "Применить" answers; none before it is pressed.
   std::optional<double> Answer() const { return FAnswer; }
 
+  // The pivot row: the point the sweep turned about, in the section's unit (1000 model
+  // units), and the unit's name. "Пересчитать" reads the typed point "X;Y" (a comma or a
+  // point for decimals), closes the form with NewPivot set, or tells what is wrong and stays.
+  void SetPivot(TTiltPoint Point, const QString& UnitName);
+  QLineEdit* PivotEdit() const { return FPivotEdit; }
+  QPushButton* PivotButton() const { return FPivotButton; }
+  // The typed pivot in model units; none unless "Пересчитать" closed the form.
+  std::optional<TTiltPoint> NewPivot() const { return FNewPivot; }
+
 private:
   void ShowChosen();
+  void PivotClick();
 
   const TTiltSweep& FSweep;
   TTiltChart* FChart;
@@ -73,11 +84,16 @@ private:
   QLabel* FChosenLabel;
   QPushButton* FApply;
   std::optional<double> FAnswer;
+  QLabel* FPivotLabel;
+  QLineEdit* FPivotEdit;
+  QPushButton* FPivotButton;
+  std::optional<TTiltPoint> FNewPivot;
 };
 
 // The finder over the request: the standard sweep (-30..30 by 0.5) with a progress window
 // shown when it takes longer than 0.3 s (Esc or "Отмена" cancels: nothing is applied), then
-// the dialog. Answers the angle to apply, or none.
-std::optional<double> RunTiltFinder(const TTiltRequest& Request, QWidget* Parent);
+// the dialog; a pivot typed there sweeps again about it. Answers the angle to apply, or none;
+// Pivot, when given, receives the pivot that angle turns about.
+std::optional<double> RunTiltFinder(const TTiltRequest& Request, QWidget* Parent, TTiltPivot* Pivot = nullptr);
 
 } // namespace sonvela

@@ -347,17 +347,12 @@ void TConstParametrs::SetRegionSize(std::int32_t w, std::int32_t h, std::int32_t
 
 std::string TConstParametrs::UnitName() const
 {
-  return FUnit < UnitCount ? strings::UnitNames[FUnit] : "";
+  return FUnit < UnitCount ? lengthUnit(FUnit).Name : "";
 }
 
 double TConstParametrs::LengthToInches(double v) const
 {
-  switch (FUnit) {
-  case luMillimetre: return v / 1000 / 2.54 / 10;
-  case luCentimetre: return v / 1000 / 2.54;
-  case luMetre: return v / 1000 / 2.54 * 100;
-  default: return v / 1000;
-  }
+  return modelToInches(v, FUnit);
 }
 
 void TConstParametrs::SetScale(std::int32_t n)
@@ -444,6 +439,8 @@ void TConstruction::ReadBody(TBinaryReader& r, int version)
     TElement* element = CreateElement(tag);
     FElements.Add(element);
     element->LoadFromStream(r);
+    // The record holds no radius: a source has the default 9 m in this section's unit.
+    if (auto* source = dynamic_cast<TSound*>(element)) source->FRange = defaultSourceRange(unit);
   }
   if (soundIndex != -1) {
     if (soundIndex < 0 || soundIndex >= FElements.Count())
@@ -542,25 +539,15 @@ void TConstruction::PrepareNodeMarks()
   }
 }
 
-double unitMillimetres(std::uint8_t unit)
-{
-  switch (unit) {
-  case luMillimetre: return 1;
-  case luCentimetre: return 10;
-  case luMetre: return 1000;
-  default: return 25.4;
-  }
-}
-
 void TConstruction::ChangeUnit(std::uint8_t unit)
 {
   if (unit >= UnitCount) throw EError(strings::ErrUnknownUnit + std::to_string(unit));
   TConstParametrs& p = FParametrs;
   if (unit == p.FUnit) return;
-  const double f = unitMillimetres(p.FUnit) / unitMillimetres(unit);
+  const std::uint8_t from = p.FUnit;
   bool fits = true;
-  auto convert = [f, &fits](std::int32_t v) -> std::int32_t {
-    const double c = std::nearbyint(double(v) * f);
+  auto convert = [from, unit, &fits](std::int64_t v) -> std::int32_t {
+    const double c = std::nearbyint(convertLength(double(v), from, unit));
     if (!(c >= INT32_MIN && c <= INT32_MAX)) {
       fits = false;
       return 0;
@@ -577,12 +564,16 @@ void TConstruction::ChangeUnit(std::uint8_t unit)
   for (const TMarker* m : FMarkers.Items()) markers.push_back(convertPoint(m->FPos));
   for (const TElement* e : FElements.Items())
     if (auto* circle = dynamic_cast<const TCircle*>(e)) radii.push_back(convert(circle->FRadius));
-  const TRect region{convert(p.FRegion.Left), convert(p.FRegion.Top), convert(p.FRegion.Right),
-                     convert(p.FRegion.Bottom)};
   const std::int32_t width = convert(p.FRegionWidth), height = convert(p.FRegionHeight);
+  // The region keeps its corner and its size; its far edges follow from them.
+  TRect region{convert(p.FRegion.Left), convert(p.FRegion.Top), 0, 0};
+  const std::int64_t right = std::int64_t(region.Left) + width - 1, bottom = std::int64_t(region.Top) + height - 1;
+  if (right > INT32_MAX || bottom > INT32_MAX) fits = false;
+  region.Right = static_cast<std::int32_t>(std::clamp<std::int64_t>(right, INT32_MIN, INT32_MAX));
+  region.Bottom = static_cast<std::int32_t>(std::clamp<std::int64_t>(bottom, INT32_MIN, INT32_MAX));
   if (!fits || width <= 0 || height <= 0)
     throw EError(std::string(strings::ErrUnitOutOfRangeStart) + FName + strings::ErrUnitOutOfRangeEnd + "«" +
-                 strings::UnitNames[unit] + "»");
+                 lengthUnit(unit).Name + "»");
 
   std::size_t i = 0;
   for (TNode* n : FNodes.Items()) n->FPoint = nodes[i++];
@@ -593,10 +584,12 @@ void TConstruction::ChangeUnit(std::uint8_t unit)
   i = 0;
   for (TElement* e : FElements.Items()) {
     if (auto* circle = dynamic_cast<TCircle*>(e)) circle->FRadius = radii[i++];
+    // Every source: a record of an old version may hold one its section does not name.
+    if (auto* source = dynamic_cast<TSound*>(e)) source->FRange = convertLength(source->FRange, from, unit);
     // Results computed in the old unit no longer fit the drawing.
     if (auto* line = dynamic_cast<TSpectatorLine*>(e)) line->FCalculated = false;
   }
-  if (TSound* source = FElements.FSound) source->FRange *= f;
+  if (FUnderlay) FUnderlay->ConvertUnit(from, unit);
   p.FRegion = region;
   p.FRegionWidth = width;
   p.FRegionHeight = height;

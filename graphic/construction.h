@@ -6,6 +6,7 @@
 #include "graphic/elements.h"
 #include "graphic/markers.h"
 #include "graphic/trace.h"
+#include "graphic/units.h"
 
 #include <cstdint>
 #include <functional>
@@ -139,13 +140,6 @@ private:
   std::vector<TSize*> FItems;
 };
 
-// Length units of a section: 1000 model units are one unit.
-enum : std::uint8_t { luMillimetre = 0, luCentimetre = 1, luMetre = 2, luInch = 3 };
-constexpr std::uint8_t UnitCount = 4;
-
-// Millimetres in one length unit (1000 model units) of `unit`.
-double unitMillimetres(std::uint8_t unit);
-
 // A length in model units as text: rounded to a multiple of 50, divided by 1000, shortest
 // decimal form (up to 15 significant digits), no unit name.
 std::string lengthToStr(std::int32_t v, std::string_view separator = ".");
@@ -230,9 +224,11 @@ public:
   // dimension in the axes its dimension measures.
   void PrepareNodeMarks();
   // Takes another length unit and keeps the drawing's real size: node positions, dimension
-  // offsets, circle radii, marker positions, the region and the source's radius are
-  // converted (rounded to whole model units). A value that would leave 32 bits refuses the
-  // change with EError (its Russian text names the section) before anything is changed.
+  // offsets, circle radii, marker positions, the region (Right = Left + width - 1 again),
+  // the sources' radii and the underlay's placement are converted (rounded to whole model
+  // units where they are integers). A value that would leave 32 bits refuses the change
+  // with EError (its Russian text names the section) before anything is changed. The same
+  // unit changes nothing.
   void ChangeUnit(std::uint8_t unit);
 
   // Both a spectator line and a sound source exist; defined in graphic/reflections.cpp.

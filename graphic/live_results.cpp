@@ -34,6 +34,7 @@ std::uint64_t reflectionInputs(const TConstruction& section)
 {
   THash h;
   h.Add(section.FSerial);
+  h.Add(std::uint64_t(section.FParametrs.FUnit));
   h.Add(std::uint64_t(section.FElements.Count()));
   const TSound* source = CalculationSource(section);
   h.Add(std::uint64_t(section.FElements.IndexOf(source)));

@@ -4,10 +4,12 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "graphic/calculation_grid.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
 #include "graphic/reflection_index.h"
 #include "graphic/strings.h"
+#include "graphic/units.h"
 #include "graphic/view_base.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sonvela {
@@ -403,8 +406,78 @@ void TConstruction::PaintFields(TViewBase& view)
     if (auto* line = dynamic_cast<TSpectatorLine*>(e); line && line->FCalculated) line->PaintField(view);
 }
 
+namespace {
+
+// A section in another unit than the calculation's is computed on a copy laid out on the
+// calculation's grid, and each line's results are carried back as it is done.
+bool onOtherGrid(const TConstruction* section)
+{
+  return section && section->FParametrs.FUnit != CalculationUnit && section->CanCalculate();
+}
+
+void calcOnGrid(TConstruction& section, TViewBase* view, const std::function<void(TSpectatorLine&)>& lineDone)
+{
+  const std::uint8_t unit = section.FParametrs.FUnit;
+  const std::unique_ptr<TConstruction> copy = workingCopy(section, true);
+  const auto& items = section.FElements.Items();
+  const auto& copied = copy->FElements.Items();
+  std::size_t k = 0;
+  copy->FElements.CalcReflections(nullptr, [&](TSpectatorLine& done) {
+    // Lines come in list order: the original of this one is the next line from k on.
+    while (copied[k] != &done) ++k;
+    auto& line = *static_cast<TSpectatorLine*>(items[k]);
+    if (done.FCalculated) {
+      carryLineResults(done, line, unit);
+      done.FPoints.Release();
+      if (view) line.PaintField(*view);
+    }
+    if (lineDone) lineDone(line);
+  });
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (auto* wall = dynamic_cast<TWallPolyLine*>(items[i])) {
+      const auto& used = static_cast<const TWallPolyLine*>(copied[i])->FSegmentUsed;
+      wall->FSegmentUsed.assign(used.size(), false);
+      for (std::size_t j = 0; j < used.size(); ++j) wall->FSegmentUsed[j] = used[j];
+    }
+  section.FReflectorsLargeEnough = copy->FReflectorsLargeEnough;
+}
+
+// One line of a section in another unit, placed (and computed) on a copy on the grid.
+void lineOnGrid(TSpectatorLine& line, TViewBase* view, bool compute)
+{
+  TConstruction& section = *line.Section();
+  const std::unique_ptr<TConstruction> copy = workingCopy(section, true);
+  auto& twin = *static_cast<TSpectatorLine*>(copy->FElements[section.FElements.IndexOf(&line)]);
+  if (compute) {
+    // Only this line: the walls' marks of the copy are not carried back.
+    twin.Calculate();
+    carryLineResults(twin, line, section.FParametrs.FUnit);
+    if (view) line.PaintField(*view);
+    return;
+  }
+  // Placing keeps the line's last results, as it does on the grid itself.
+  twin.PlacePoints();
+  TSpectatorLine placed;
+  carryLineResults(twin, placed, section.FParametrs.FUnit);
+  line.FStartNode = line.FNodes[0];
+  line.FEndNode = line.FNodes[1];
+  for (std::size_t i = 0; i < TSpectatorPoints::size(); ++i) {
+    TSpectatorPoint& p = line.FPoints[i];
+    const TSpectatorPoint& q = std::as_const(placed.FPoints)[i];
+    p.Pos = q.Pos;
+    p.InDirectZone = q.InDirectZone;
+    p.DirectVisible = q.DirectVisible;
+  }
+}
+
+} // namespace
+
 void TElementList::CalcReflections(TViewBase* view, const std::function<void(TSpectatorLine&)>& lineDone)
 {
+  if (onOtherGrid(FConstruction)) {
+    calcOnGrid(*FConstruction, view, lineDone);
+    return;
+  }
   for (TElement* e : FItems)
     if (auto* wall = dynamic_cast<TWallPolyLine*>(e)) wall->ResetUsedSegments();
   if (FConstruction && FConstruction->CanCalculate()) {
@@ -424,6 +497,7 @@ void TElementList::CalcReflections(TViewBase* view, const std::function<void(TSp
 void TSpectatorLine::PlacePoints()
 {
   if (!FConstruction || !FConstruction->CanCalculate() || !IsCorrect()) return;
+  if (onOtherGrid(FConstruction)) return lineOnGrid(*this, nullptr, false);
   TScene scene(*FConstruction, *CalculationSource(*FConstruction));
   placePoints(*this, scene);
 }
@@ -431,6 +505,7 @@ void TSpectatorLine::PlacePoints()
 void TSpectatorLine::Calculate(TViewBase* view)
 {
   if (!FConstruction || !FConstruction->CanCalculate()) return;
+  if (onOtherGrid(FConstruction)) return lineOnGrid(*this, view, true);
   TScene scene(*FConstruction, *CalculationSource(*FConstruction));
   calculateLine(*this, scene, view);
 }
@@ -505,8 +580,10 @@ double TWallPolyLine::FindReflection(TPoint p, TPoint s, std::int32_t& segment, 
 
 bool TWallPolyLine::UsedSegmentsLongEnough(double minLength) const
 {
+  const std::uint8_t unit = FConstruction ? FConstruction->FParametrs.FUnit : CalculationUnit;
   for (std::size_t j = 0; j < FSegmentUsed.size() && j + 1 < FNodes.size(); ++j)
-    if (FSegmentUsed[j] && Distance(FNodes[j]->FPoint, FNodes[j + 1]->FPoint) / 1000 < minLength) return false;
+    if (FSegmentUsed[j] && modelToMetres(Distance(FNodes[j]->FPoint, FNodes[j + 1]->FPoint), unit) < minLength)
+      return false;
   return true;
 }
 

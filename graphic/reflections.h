@@ -9,7 +9,8 @@ namespace sonvela {
 
 class TConstruction;
 
-// Model units per millisecond of path difference: 340 m/s with one model unit taken as 1 mm.
+// Model units of the calculation's grid (graphic/units.h: a millimetre) per millisecond of
+// path difference: 340 m/s.
 constexpr double SoundSpeed = 340.0;
 // Delay limits of the colour rule, ms.
 constexpr double DelayGoodLimit = 25.0;

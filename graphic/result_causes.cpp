@@ -5,6 +5,7 @@
 #include "graphic/geometry.h"
 #include "graphic/reflections.h"
 #include "graphic/strings.h"
+#include "graphic/units.h"
 
 #include <cstdio>
 
@@ -34,7 +35,7 @@ TReflectingSegment segmentOf(const TWallPolyLine& wall, int element, int j)
   s.Segment = j;
   s.A = wall.NodePoint(j);
   s.B = wall.NodePoint(j + 1);
-  s.Length = Distance(s.A, s.B) / 1000;
+  s.Length = modelToMetres(Distance(s.A, s.B), wall.Section() ? wall.Section()->FParametrs.FUnit : CalculationUnit);
   return s;
 }
 
@@ -50,6 +51,17 @@ std::optional<TReflectingSegment> reflectingSegment(const TConstruction& section
   if (!point.Found || !point.DirectVisible) return std::nullopt;
   const TSound* source = CalculationSource(section);
   if (!source) return std::nullopt;
+  if (section.FParametrs.FUnit != CalculationUnit) {
+    // Computed on the calculation's grid: the point names its segment, which must still be
+    // one that carried a first reflection.
+    const int i = point.ReflectorElement, j = point.ReflectorSegment;
+    if (i < 0 || i >= section.FElements.Count() || !reflects(section.FElements[i])) return std::nullopt;
+    const auto& wall = *static_cast<const TWallPolyLine*>(section.FElements[i]);
+    if (j < 0 || j + 1 >= wall.NodeCount() || static_cast<std::size_t>(j) >= wall.FSegmentUsed.size() ||
+        !wall.FSegmentUsed[static_cast<std::size_t>(j)])
+      return std::nullopt;
+    return segmentOf(wall, i, j);
+  }
   const TPoint p = RealToPoint(point.Pos), s = source->FNode->FPoint;
   const auto& items = section.FElements.Items();
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -32,8 +32,7 @@ std::vector<std::string> ResultsColumns()
 std::vector<std::string> ResultRowCells(const std::string& sectionName, std::uint8_t unit, int lineElement, int index,
                                         const TSpectatorPoint& point, const TResultsTableFormat& format)
 {
-  // Metres of a model length: a thousandth of the millimetres of a thousand.
-  const double metres = ModelToMillimetres(1000, unit) / 1e6;
+  const double metres = metresPerModelUnit(unit);
   const char mark = format.DecimalMark;
   return {sectionName,
           std::to_string(lineElement),

@@ -130,14 +130,7 @@ const char* layerOf(const TElement* e)
 
 double ModelToMillimetres(std::int32_t v, std::uint8_t unit)
 {
-  // Divisions of whole numbers, so that a whole number of thousandths comes out as the
-  // decimal it is.
-  switch (unit) {
-  case luMillimetre: return v / 1000.0;
-  case luCentimetre: return v / 100.0;
-  case luMetre: return v;
-  default: return double(std::int64_t(v) * 254) / 10000.0;
-  }
+  return modelToMillimetres(v, unit);
 }
 
 TDxfWriter SectionToDxf(const TConstruction& section, const TSectionDxfOptions& options)

@@ -6,6 +6,7 @@
 #include "core/room.h"
 #include "graphic/construction.h"
 #include "graphic/strings.h"
+#include "graphic/units.h"
 
 #include <cmath>
 #include <set>
@@ -25,12 +26,19 @@ bool validRange(double v)
 
 } // namespace
 
+double defaultSourceRange(std::uint8_t unit)
+{
+  // TSound::DefaultRange is the radius in model units of "м".
+  return convertLength(TSound::DefaultRange, luMetre, unit);
+}
+
 void writeSourceSettings(const TConstructionList& Sections, TBinaryWriter& W)
 {
   std::vector<int> listed;
   for (int i = 0; i < Sections.Count(); ++i) {
     const TSound* s = Sections[i]->FElements.FSound;
-    if (s != nullptr && !s->HasDefaultSettings()) listed.push_back(i);
+    if (s != nullptr && (s->FMusic || s->FRange != defaultSourceRange(Sections[i]->FParametrs.FUnit)))
+      listed.push_back(i);
   }
   if (listed.empty()) return;
   W.WriteInt32(static_cast<std::int32_t>(listed.size()));

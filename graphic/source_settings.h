@@ -2,6 +2,8 @@
 #pragma once
 #include "core/binary.h"
 
+#include <cstdint>
+
 namespace sonvela {
 
 class TConstruction;
@@ -15,7 +17,7 @@ class TConstructionList;
 //     Byte    0 speech, 1 music
 //     Double  radius of action of the direct sound, model units (0 .. 2^31 - 1)
 //
-// One entry for every section whose source differs from speech at 9000 units; a project
+// One entry for every section whose source differs from speech at 9 m; a project
 // without such a source writes no record. Each section appears at most once and must have a
 // source; anything else refuses the whole record.
 void writeSourceSettings(const TConstructionList& Sections, TBinaryWriter& W);
@@ -25,6 +27,10 @@ void readSourceSettings(TConstructionList& Sections, TBinaryReader& R);
 // telling whether the section has a source, then its type and radius.
 void writeSectionSourceSettings(const TConstruction& Section, TBinaryWriter& W);
 void readSectionSourceSettings(TConstruction& Section, TBinaryReader& R);
+
+// The radius of a source that was given none (9 m), in model units of `unit`: what a source
+// read from a section record, or placed without its dialog's "ОК", has.
+double defaultSourceRange(std::uint8_t unit);
 
 // Registers the record; useGraphicSections does it.
 void registerSourceSettings();

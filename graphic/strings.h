@@ -122,6 +122,12 @@ inline constexpr const char* LabelTiltStep = "Шаг угла";
 inline constexpr const char* LabelTiltElement = "Номер элемента";
 inline constexpr const char* LabelTiltPivot = "Номер узла";
 inline constexpr const char* CliPivotTwice = "Нужен только один из параметров --pivot и --pivot-middle";
+inline constexpr const char* CliPivotAtTwice = "Параметр --pivot-at не сочетается с --pivot и --pivot-middle";
+inline constexpr const char* CliPivotAtForm = "Точка поворота задается в единицах разреза как X;Y, например 12.5;3:";
+inline constexpr const char* LabelTiltPivotX = "Координата X точки поворота";
+inline constexpr const char* LabelTiltPivotY = "Координата Y точки поворота";
+inline constexpr const char* TiltBadPivotPoint = "Точка поворота лежит за пределами допустимых координат";
+inline constexpr const char* CliElementRequired = "Не задан параметр --element";
 
 // What made each result (graphic/result_causes.*). Pieces of one status line.
 inline constexpr const char* CausePoint = "Точка";

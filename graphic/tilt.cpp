@@ -4,10 +4,12 @@
 
 #include "core/errors.h"
 #include "core/numeric.h"
+#include "graphic/calculation_grid.h"
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
 #include "graphic/reflections.h"
 #include "graphic/strings.h"
+#include "graphic/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,34 +34,6 @@ const TWallPolyLine* reflectorAt(const TConstruction& section, int element)
   const TElement* e = section.FElements[element];
   if (dynamic_cast<const TPoglotWall*>(e)) return nullptr;
   return dynamic_cast<const TWallPolyLine*>(e);
-}
-
-// A copy of the section with the same nodes, elements, source settings and drawing region,
-// for the sweep to turn and calculate. The original's modification marks survive the
-// writing.
-std::unique_ptr<TConstruction> workingCopy(const TConstruction& section)
-{
-  auto& original = const_cast<TConstruction&>(section);
-  const bool modified = original.FParametrs.FModified;
-  const bool sizesModified = original.FParametrs.FSizesModified;
-  TBinaryWriter w;
-  original.WriteBody(w);
-  original.FParametrs.FModified = modified;
-  original.FParametrs.FSizesModified = sizesModified;
-
-  auto copy = std::make_unique<TConstruction>();
-  {
-    TCurrentConstructionGuard current(copy.get());
-    TBinaryReader r(w.Data());
-    copy->ReadBody(r, CurrentFormatVersion);
-  }
-  // The source's radius and type are not part of the record.
-  if (const TSound* from = CalculationSource(section))
-    if (TSound* to = CalculationSource(*copy)) {
-      to->FRange = from->FRange;
-      to->FMusic = from->FMusic;
-    }
-  return copy;
 }
 
 struct TBoxSegment {
@@ -157,19 +131,51 @@ std::string tiltRefusal(const TConstruction& section, int element, TTiltPivot pi
   const TWallPolyLine* wall = reflectorAt(section, element);
   if (!wall || wall->NodeCount() < 2)
     return std::string(strings::TiltElementWord) + " " + std::to_string(element) + " " + strings::TiltNotWall;
+  if (pivot.At) {
+    if (!std::isfinite(pivot.At->X) || !std::isfinite(pivot.At->Y) || std::fabs(pivot.At->X) > INT32_MAX ||
+        std::fabs(pivot.At->Y) > INT32_MAX)
+      return strings::TiltBadPivotPoint;
+    return {};
+  }
   if (!pivot.Middle && (pivot.Node < 0 || pivot.Node >= wall->NodeCount()))
     return std::string(strings::TiltNoNode) + " " + std::to_string(pivot.Node);
   return {};
 }
 
+bool tiltClosedOutline(const TWallPolyLine& wall)
+{
+  return wall.NodeCount() > 2 && wall.NodePoint(0) == wall.NodePoint(wall.NodeCount() - 1);
+}
+
 TTiltPoint tiltPivotPoint(const TWallPolyLine& wall, TTiltPivot pivot)
 {
+  if (pivot.At) return *pivot.At;
   if (!pivot.Middle) {
     const TPoint p = wall.NodePoint(pivot.Node);
     return {double(p.X), double(p.Y)};
   }
-  const TPoint a = wall.NodePoint(0), b = wall.NodePoint(wall.NodeCount() - 1);
-  return {(double(a.X) + b.X) / 2, (double(a.Y) + b.Y) / 2};
+  if (!tiltClosedOutline(wall)) {
+    const TPoint a = wall.NodePoint(0), b = wall.NodePoint(wall.NodeCount() - 1);
+    return {(double(a.X) + b.X) / 2, (double(a.Y) + b.Y) / 2};
+  }
+  // A closed outline's chord has no length: it turns about the centroid of its area, taken
+  // about its first node so that large coordinates lose no digits.
+  const int n = wall.NodeCount() - 1;  // the last node repeats the first
+  const TPoint o = wall.NodePoint(0);
+  double area = 0, cx = 0, cy = 0, mx = 0, my = 0;
+  for (int k = 0; k < n; ++k) {
+    const TPoint p = wall.NodePoint(k), q = wall.NodePoint(k + 1);
+    const double x0 = double(p.X) - o.X, y0 = double(p.Y) - o.Y, x1 = double(q.X) - o.X, y1 = double(q.Y) - o.Y;
+    const double cross = x0 * y1 - x1 * y0;
+    area += cross;
+    cx += (x0 + x1) * cross;
+    cy += (y0 + y1) * cross;
+    mx += x0;
+    my += y0;
+  }
+  // An outline without area (its nodes on one line): the mean of its nodes.
+  if (area == 0) return {o.X + mx / n, o.Y + my / n};
+  return {o.X + cx / (3 * area), o.Y + cy / (3 * area)};
 }
 
 TPoint rotateAbout(TPoint p, TTiltPoint pivot, double angle)
@@ -222,9 +228,14 @@ TTiltSweep sweepTilt(const TConstruction& section, int element, TTiltPivot pivot
 {
   if (const std::string refusal = tiltRefusal(section, element, pivot); !refusal.empty()) throw EError(refusal);
   TTiltSweep sweep;
-  const std::unique_ptr<TConstruction> copy = workingCopy(section);
+  // The sweep runs on the calculation's grid, so a hall turns alike in every unit.
+  const std::unique_ptr<TConstruction> copy = workingCopy(section, true);
   TCurrentConstructionGuard current(copy.get());
   auto* wall = static_cast<TWallPolyLine*>(copy->FElements[element]);
+  if (pivot.At) {
+    const std::uint8_t unit = section.FParametrs.FUnit;
+    pivot.At = TTiltPoint{convertLength(pivot.At->X, unit, CalculationUnit), convertLength(pivot.At->Y, unit, CalculationUnit)};
+  }
   const TTiltPoint centre = tiltPivotPoint(*wall, pivot);
   std::vector<TPoint> original;
   for (const TNode* n : wall->FNodes) original.push_back(n->FPoint);

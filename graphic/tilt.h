@@ -21,17 +21,20 @@ constexpr double TiltDefaultFrom = -30.0;
 constexpr double TiltDefaultTo = 30.0;
 constexpr double TiltDefaultStep = 0.5;
 
-// The point the element turns about: one of its nodes, or the middle of the chord from its
-// first to its last node (not rounded).
-struct TTiltPivot {
-  bool Middle = false;
-  std::int32_t Node = 0;
-};
-
 // A point of the section in model units, not rounded.
 struct TTiltPoint {
   double X = 0;
   double Y = 0;
+  friend bool operator==(const TTiltPoint&, const TTiltPoint&) = default;
+};
+
+// The point the element turns about: a point given in model units (At), else the middle of
+// the element's chord from its first to its last node (Middle; a closed outline, whose last
+// node lies on its first, turns about the centroid of its area), else its node Node.
+struct TTiltPivot {
+  bool Middle = false;
+  std::int32_t Node = 0;
+  std::optional<TTiltPoint> At = std::nullopt;
 };
 
 // Seat points of one angle by the colour rule: Green "<25", Yellow "25-35", Red ">35" and
@@ -66,9 +69,12 @@ struct TTiltSweep {
 std::vector<double> tiltAngles(double from, double to, double step, std::string& refusal);
 
 // What stops a sweep before it starts: the element index names no element, the element is
-// not a reflecting wall with two nodes at least, the pivot names no node of it. Empty when
-// the sweep can run.
+// not a reflecting wall with two nodes at least, the pivot names no node of it, a given pivot
+// point is no finite point within 32 bits. Empty when the sweep can run.
 std::string tiltRefusal(const TConstruction& section, int element, TTiltPivot pivot);
+
+// The element's last node lies where its first does (three nodes at least).
+bool tiltClosedOutline(const TWallPolyLine& wall);
 
 // The pivot as a point of the section; the element must pass tiltRefusal.
 TTiltPoint tiltPivotPoint(const TWallPolyLine& wall, TTiltPivot pivot);

@@ -243,12 +243,7 @@ int TTraceResult::Count(TTraceRole role) const
 
 double ModelUnitsPerMillimetre(std::uint8_t unit)
 {
-  switch (unit) {
-  case luMillimetre: return 1000;
-  case luCentimetre: return 100;
-  case luMetre: return 1;
-  default: return 1000 / 25.4;
-  }
+  return modelUnitsPerMillimetre(unit);
 }
 
 TTracePlacement TracePlacementOf(const TDxf& dxf, const TUnderlayPlacement& p)

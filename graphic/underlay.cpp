@@ -7,6 +7,7 @@
 #include "graphic/construction.h"
 #include "graphic/section_mapping.h"
 #include "graphic/strings.h"
+#include "graphic/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,14 @@ void TUnderlay::PlaceAtRegion(const TConstParametrs& p, double Scale)
   FPlacement.Y = p.FRegion.Top;
   // The picture's pixels per section unit, which its rendering works with.
   FPicture.FRatio = Scale > 0 ? 1000.0 / Scale : -100;
+}
+
+void TUnderlay::ConvertUnit(std::uint8_t from, std::uint8_t to)
+{
+  FPlacement.X = convertLength(FPlacement.X, from, to);
+  FPlacement.Y = convertLength(FPlacement.Y, from, to);
+  FPlacement.Scale = convertLength(FPlacement.Scale, from, to);
+  if (FPlacement.Scale > 0) FPicture.FRatio = 1000.0 / FPlacement.Scale;
 }
 
 void TUnderlay::Paint(TCanvas& canvas, const TConstParametrs& p, const TSectionMapping& m, int PixelWidth,
@@ -182,6 +191,29 @@ void readUnderlays(TConstructionList& Sections, const std::filesystem::path& Pro
   }
   // Checked as a whole first: a refused record changes nothing.
   for (TEntry& e : entries) Sections[e.Section]->FUnderlay = std::move(e.Underlay);
+}
+
+void writeUnderlayPlacement(const TConstruction& Section, TBinaryWriter& W)
+{
+  const TUnderlay* u = Section.FUnderlay.get();
+  W.WriteBoolean(u != nullptr);
+  if (u == nullptr) return;
+  W.WriteDouble(u->FPlacement.X);
+  W.WriteDouble(u->FPlacement.Y);
+  W.WriteDouble(u->FPlacement.Scale);
+}
+
+void readUnderlayPlacement(TConstruction& Section, TBinaryReader& R)
+{
+  if (!R.ReadBoolean()) return;
+  TUnderlayPlacement placement;
+  placement.X = R.ReadDouble();
+  placement.Y = R.ReadDouble();
+  placement.Scale = R.ReadDouble();
+  if (TUnderlay* u = Section.FUnderlay.get()) {
+    u->FPlacement = placement;
+    if (placement.Scale > 0) u->FPicture.FRatio = 1000.0 / placement.Scale;
+  }
 }
 
 void registerUnderlays()

@@ -59,6 +59,10 @@ public:
   // unit or pixel.
   void PlaceAtRegion(const TConstParametrs& p, double Scale);
 
+  // Keeps the underlay where it lies when its section takes another unit: the placement
+  // in model units of `to` instead of `from`.
+  void ConvertUnit(std::uint8_t from, std::uint8_t to);
+
   // Paints the part within the canvas's clip through the section's mapping (paint-box
   // pixels PixelWidth x PixelHeight for the region of p). A picture is re-rendered when the
   // scale changed since the last paint, whatever changed it.
@@ -66,7 +70,14 @@ public:
              int PixelHeight);
 };
 
+class TConstruction;
 class TConstructionList;
+
+// The placement of a section's underlay in an undo snapshot (memory only): a step that
+// converts the section's unit is taken back with its underlay. Reading places the underlay
+// the section has now, if any.
+void writeUnderlayPlacement(const TConstruction& Section, TBinaryWriter& W);
+void readUnderlayPlacement(TConstruction& Section, TBinaryReader& R);
 
 // Record ExtraTagUnderlays of the project file's extras (core/project_extras.h): the
 // underlay of every section that has one, as the file it comes from and its placement.

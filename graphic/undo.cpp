@@ -5,6 +5,7 @@
 #include "graphic/construction.h"
 #include "graphic/source_settings.h"
 #include "graphic/strings.h"
+#include "graphic/underlay.h"
 
 #include <algorithm>
 #include <string>
@@ -70,6 +71,8 @@ TUndoAll::TUndoAll()
     c.WriteBody(w);
     // The source's type and radius are no part of the section record.
     writeSectionSourceSettings(c, w);
+    // Nor is the underlay, which a change of unit moves with the drawing.
+    writeUnderlayPlacement(c, w);
   });
 }
 
@@ -81,6 +84,7 @@ void TUndoAll::DoUndo()
   TBinaryReader r(FStream);
   c.ReadBody(r, CurrentFormatVersion);
   readSectionSourceSettings(c, r);
+  readUnderlayPlacement(c, r);
   c.FParametrs.FScale = scale;
 }
 

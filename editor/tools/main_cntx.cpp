@@ -507,6 +507,29 @@ bool ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height)
 {
   if (CurrentConstruction == nullptr) return false;
   TConstruction& c = *CurrentConstruction;
+  const std::int32_t grid = ConstView != nullptr ? ConstView->FGridStep : 0;
+  if (Unit == c.FParametrs.FUnit) {
+    // The same unit and a region that comes out as it is: no step, and the redo stays.
+    TConstParametrs& p = c.FParametrs;
+    const TConstParametrs before = p;
+    auto restore = [&p, &before] {
+      p.FRegion = before.FRegion;
+      p.FRegionWidth = before.FRegionWidth;
+      p.FRegionHeight = before.FRegionHeight;
+      p.FModified = before.FModified;
+    };
+    bool same = false;
+    try {
+      p.SetRegionSize(Width, Height, grid);
+      same = p.FRegion == before.FRegion && p.FRegionWidth == before.FRegionWidth &&
+             p.FRegionHeight == before.FRegionHeight;
+    } catch (...) {
+      restore();
+      throw;
+    }
+    restore();
+    if (same) return true;
+  }
   if (!RegionFitsView(Unit, Width, Height)) {
     shell().ShowError(strings::AutoScaleRegionTooLarge);
     return false;
@@ -516,7 +539,7 @@ bool ApplyRegionSize(std::uint8_t Unit, std::int32_t Width, std::int32_t Height)
     // region are one step. A conversion that does not fit is refused before any change.
     TEditStep step(std::make_unique<TUndoAll>());
     c.ChangeUnit(Unit);
-    c.FParametrs.SetRegionSize(Width, Height, ConstView != nullptr ? ConstView->FGridStep : 0);
+    c.FParametrs.SetRegionSize(Width, Height, grid);
     step.Commit();
   }
   ProjectChanged = true;

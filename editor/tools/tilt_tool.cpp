@@ -92,8 +92,9 @@ void TTiltReflectorCNTX::Execute()
     }
     const int element = c->FElements.IndexOf(wall);
     if (element < 0 || !TiltDialog) continue;
-    const std::optional<double> angle = TiltDialog({c, element, pivot});
-    if (angle && *angle != 0) ApplyTiltStep(*c, element, pivot, *angle);
+    TTiltRequest request{c, element, pivot};
+    const std::optional<double> angle = TiltDialog(request);
+    if (angle && *angle != 0) ApplyTiltStep(*c, element, request.Pivot, *angle);
   }
   FieldAction = TAction::AcNone;
 }

@@ -20,9 +20,10 @@ struct TTiltRequest {
 };
 
 // Runs the sweep and shows its chart; answers the angle to apply, or none (closed,
-// cancelled, or the drawing kept as it is). The editor window installs it; tests install a
-// scripted one. Without it the tool picks and does nothing more.
-using TTiltDialog = std::function<std::optional<double>(const TTiltRequest&)>;
+// cancelled, or the drawing kept as it is), and leaves in the request's Pivot the pivot that
+// angle turns about (the user may type another). The editor window installs it; tests
+// install a scripted one. Without it the tool picks and does nothing more.
+using TTiltDialog = std::function<std::optional<double>(TTiltRequest&)>;
 extern TTiltDialog TiltDialog;
 
 // Marks the reflecting wall nearest to the pointer (walls and ceilings; no floor).
@@ -42,8 +43,9 @@ private:
   const TWallPolyLine* FWall;
 };
 
-// Picks a wall, then its pivot (a node; the right button: the middle of the chord), asks
-// the dialog and turns the wall by the answer. The right button at the wall ends the tool.
+// Picks a wall, then its pivot (a node; the right button: the middle of the chord, the
+// centroid of a closed outline), asks the dialog and turns the wall by the answer about the
+// pivot the dialog answers with. The right button at the wall ends the tool.
 class TTiltReflectorCNTX : public TExecuteCNTX {
 public:
   void Execute() override;

@@ -195,6 +195,14 @@ tilt)
   # No usable angle in the range: no best.
   "$cli" tilt "$hall" --element 0 --from -10 --to -9 | tr -d ' \n' >"$tmp/flat" || fail "exit $?"
   has "$tmp/flat" '"Best":null}'
+  # A pivot typed in the section's unit (metres): the reflector's first node at 4;6.2 turns
+  # it as its node 0 does, and its middle, 5.5;6.45, as --pivot-middle does.
+  "$cli" tilt "$hall" --element 4 --pivot 0 >"$tmp/node" || fail "exit $?"
+  "$cli" tilt "$hall" --element 4 --pivot-at '4;6.2' >"$tmp/at" || fail "exit $?"
+  cmp -s "$tmp/node" "$tmp/at" || fail "--pivot-at 4;6.2 is not node 0"
+  "$cli" tilt "$hall" --element 4 --pivot-middle >"$tmp/middle" || fail "exit $?"
+  "$cli" tilt "$hall" --element 4 --pivot-at '5.5;6.45' >"$tmp/at" || fail "exit $?"
+  cmp -s "$tmp/middle" "$tmp/at" || fail "--pivot-at 5.5;6.45 is not the middle"
   ;;
 tilt_refused)
   hall=$tests/../resources/examples/hall.snv
@@ -214,6 +222,10 @@ tilt_refused)
 --element 0 --step 0.01|Слишком много углов (не более 1000): 6001
 --element 0 --pivot 99|У элемента нет узла с номером 99
 --element 0 --pivot 1 --pivot-middle|Нужен только один из параметров --pivot и --pivot-middle
+--element 0 --pivot 1 --pivot-at 1;2|Параметр --pivot-at не сочетается с --pivot и --pivot-middle
+--element 0 --pivot-at 12|Точка поворота задается в единицах разреза как X;Y, например 12.5;3: 12
+--element 0 --pivot-at x;2|Координата X точки поворота
+--element 0 --pivot-at 1;3000000|Координата Y точки поворота
 --section 0|Не задан параметр --element
 --element 0 --section 3|В проекте нет разреза с номером 3
 CASES

@@ -254,5 +254,35 @@ TEST_F(DrawHallTest, SoundDialogOnAnExistingSourceShowsItsTypeAndRadius)
   EXPECT_EQ(form.LabeledEdit1()->text(), "12,5");
 }
 
+
+// The radius is shown and read in metres whatever the section's unit: 13 m in "см" is 13, and
+// "ОК" takes it; a new source closed without "ОК" has 9 m.
+TEST_F(DrawHallTest, SoundDialogTakesMetresInEveryUnit)
+{
+  TConstruction section;
+  section.FParametrs.FUnit = luCentimetre;
+  auto* source = new TSound;
+  section.FElements.Add(source);
+  source->FMusic = true;
+  source->FRange = 1300000;
+  {
+    TSoundForm form(*source, nullptr, true);
+    EXPECT_EQ(form.LabeledEdit1()->text(), "13");
+    form.show();
+    form.Button1()->click();
+    EXPECT_TRUE(Ui.messages.empty()) << Ui.messages.front().toStdString();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(source->FRange, 1300000.0);
+  }
+  auto* fresh = new TSound;
+  section.FElements.Add(fresh);
+  {
+    TSoundForm form(*fresh);
+    form.show();
+    form.close();
+  }
+  EXPECT_EQ(fresh->FRange, 900000.0);
+}
+
 } // namespace
 } // namespace sonvela

@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -124,6 +125,50 @@ TEST(TiltForm, TheFinderSweepsTheSectionAndAnswersWhatTheDialogChose)
     return int(QDialog::Rejected);
   });
   EXPECT_FALSE(RunTiltFinder(request, nullptr));
+}
+
+
+// A pivot typed in the dialog (in the section's unit, a comma or a point) sweeps again about
+// it; the answer comes with that pivot. A text that is no point is told and changes nothing.
+TEST(TiltForm, ATypedPivotSweepsAgainAboutIt)
+{
+  TConstruction section;
+  TCurrentConstructionGuard current(&section);
+  testing::TSectionBuilder b(section);
+  b.Source({0, 0}, 2500000);
+  b.Spectators({2000000, 0}, {4000000, 0});
+  TWallPolyLine* panel = b.Wall({{1300000, 500000}, {1700000, 500000}});
+  section.FParametrs.SetRegionSize(6000000, 2500000);
+  section.FParametrs.FUnit = luCentimetre;
+  const TTiltRequest request{&section, section.FElements.IndexOf(panel), {false, 0}};
+
+  test::TScriptedUi ui;
+  QString first, second;
+  ui.modals.push_back([&](QDialog& d) {
+    auto& form = dynamic_cast<TTiltForm&>(d);
+    first = form.findChildren<QLabel*>().front()->text();
+    EXPECT_EQ(form.PivotEdit()->text(), "1300;500") << "node 0, in centimetres";
+    form.PivotEdit()->setText("1500");
+    form.PivotButton()->click();
+    EXPECT_EQ(ui.messages.size(), 1);
+    EXPECT_FALSE(form.NewPivot());
+    form.PivotEdit()->setText("1500,5; 512.5");
+    form.PivotButton()->click();
+    return form.result();
+  });
+  ui.modals.push_back([&](QDialog& d) {
+    auto& form = dynamic_cast<TTiltForm&>(d);
+    second = form.findChildren<QLabel*>().front()->text();
+    form.ApplyButton()->click();
+    return form.result();
+  });
+  TTiltPivot pivot;
+  EXPECT_TRUE(RunTiltFinder(request, nullptr, &pivot));
+  EXPECT_EQ(first, "Поворот элемента 2 вокруг его узла 0");
+  EXPECT_EQ(second, "Поворот элемента 2 вокруг точки 1500,5;512,5 см");
+  ASSERT_TRUE(pivot.At);
+  EXPECT_EQ(*pivot.At, (TTiltPoint{1500500, 512500}));
+  EXPECT_TRUE(ui.modals.empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Sections: the section record (versions 6 to 9, hostile input), parameters, the section list
 // and the project file holding sections.
 #include "graphic/construction.h"
+#include "graphic/source_settings.h"
 
 #include "bench/project_generator.h"
 #include "core/errors.h"
@@ -226,10 +227,11 @@ TEST(SectionRecord, RoundTripKeepsEveryObjectAndByte)
     EXPECT_EQ(copy.FNodes[i]->FPoint, original.FNodes[i]->FPoint);
     EXPECT_EQ(copy.FElements.IndexOf(copy.FNodes[i]->FOwner), original.FElements.IndexOf(original.FNodes[i]->FOwner));
   }
-  // The source comes back by reference, with the defaults of a new source.
+  // The source comes back by reference, with the defaults of a new source: 9 m, here in
+  // centimetres.
   auto* sound = dynamic_cast<TSound*>(copy.FElements[2]);
   ASSERT_EQ(copy.FElements.FSound, sound);
-  EXPECT_EQ(sound->FRange, 9000.0);
+  EXPECT_EQ(sound->FRange, 900000.0);
   EXPECT_FALSE(sound->FMusic);
   // The circle dimension refers to the same circle.
   auto* cs = dynamic_cast<TCircleSize*>(copy.FSizes[2]);
@@ -556,7 +558,7 @@ TEST_F(ProjectWithSections, SavedSectionsReadBackByteForByte)
   sections.AddSection("");  // an empty section
   // A source of the defaults needs no extras: the file ends with the surface list.
   sections[0]->FElements.FSound->FMusic = false;
-  sections[0]->FElements.FSound->FRange = TSound::DefaultRange;
+  sections[0]->FElements.FSound->FRange = defaultSourceRange(luCentimetre);
   const Bytes bytes = saveProjectToBytes(room);
 
   // The empty section's record ends the section list, followed by the empty surface list.
@@ -580,7 +582,7 @@ TEST_F(ProjectWithSections, SourceTypeAndRadiusSurviveSavingInTheExtras)
   sections.AddSection("Б");                     // no source
   buildFullSection(*sections.AddSection("В"));
   sections[2]->FElements.FSound->FMusic = false;  // speech at 9 m: the defaults
-  sections[2]->FElements.FSound->FRange = TSound::DefaultRange;
+  sections[2]->FElements.FSound->FRange = defaultSourceRange(luCentimetre);
   const Bytes bytes = saveProjectToBytes(room);
 
   // The extras block ends the file: one record, tag 1, one entry for section 0.
@@ -595,7 +597,7 @@ TEST_F(ProjectWithSections, SourceTypeAndRadiusSurviveSavingInTheExtras)
   EXPECT_TRUE(read[0]->FElements.FSound->FMusic);
   EXPECT_EQ(read[0]->FElements.FSound->FRange, 13000.0);
   EXPECT_FALSE(read[2]->FElements.FSound->FMusic);
-  EXPECT_EQ(read[2]->FElements.FSound->FRange, TSound::DefaultRange);
+  EXPECT_EQ(read[2]->FElements.FSound->FRange, defaultSourceRange(luCentimetre));
   EXPECT_EQ(saveProjectToBytes(*loaded), bytes);
 
   // A record naming a section without a source is left out with a warning; the project loads.
@@ -611,7 +613,7 @@ TEST_F(ProjectWithSections, SourceTypeAndRadiusSurviveSavingInTheExtras)
   EXPECT_NE(warnings[0].find(strings::ErrSourceSection), std::string::npos) << warnings[0];
   auto& withoutExtras = dynamic_cast<TConstructionList&>(*loaded->FSections);
   EXPECT_FALSE(withoutExtras[0]->FElements.FSound->FMusic);
-  EXPECT_EQ(withoutExtras[0]->FElements.FSound->FRange, TSound::DefaultRange);
+  EXPECT_EQ(withoutExtras[0]->FElements.FSound->FRange, defaultSourceRange(luCentimetre));
 }
 
 TEST_F(ProjectWithSections, OlderSectionVersionsInAProject)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,73 @@ TEST(TiltFinder, RefusalsAndTheSectionLeftAsItWas)
   EXPECT_TRUE(hall.Section.FParametrs.FModified);
   EXPECT_FALSE(hall.Section.FParametrs.FSizesModified);
   EXPECT_EQ(CurrentConstruction, &hall.Section);
+}
+
+
+// A closed panel (its last node on its first) turns about the centroid of its area, not
+// about a corner; an open one about the middle of its chord; a given point wins over both.
+TEST(TiltFinder, PivotsOfOpenAndClosedPanelsAndAGivenPoint)
+{
+  struct Case {
+    const char* Name;
+    std::vector<TPoint> Nodes;
+    TTiltPoint Middle;
+  } cases[] = {
+      {"open", {{13000, 5000}, {15000, 5600}, {17000, 5000}}, {15000, 5000}},
+      {"closed rectangle", {{13000, 5000}, {17000, 5000}, {17000, 5400}, {13000, 5400}, {13000, 5000}}, {15000, 5200}},
+      // An L of a 4 x 1 and a 1 x 2 block: areas 4 at (2, 0.5) and 2 at (0.5, 2).
+      {"closed L", {{0, 0}, {4000, 0}, {4000, 1000}, {1000, 1000}, {1000, 3000}, {0, 3000}, {0, 0}}, {1500, 1000}},
+      {"closed, far out", {{2000000000, 0}, {2000000400, 0}, {2000000400, 200}, {2000000000, 200}, {2000000000, 0}},
+       {2000000200, 100}},
+      {"closed without area", {{0, 0}, {3000, 0}, {0, 0}}, {1500, 0}},
+  };
+  for (const Case& c : cases) {
+    TConstruction section;
+    TCurrentConstructionGuard current(&section);
+    TWallPolyLine* wall = TSectionBuilder(section).Wall(c.Nodes);
+    const TTiltPoint p = tiltPivotPoint(*wall, {true, 0});
+    EXPECT_NEAR(p.X, c.Middle.X, 1e-6) << c.Name;
+    EXPECT_NEAR(p.Y, c.Middle.Y, 1e-6) << c.Name;
+    EXPECT_EQ(tiltPivotPoint(*wall, {false, 1}), (TTiltPoint{double(c.Nodes[1].X), double(c.Nodes[1].Y)})) << c.Name;
+    TTiltPivot at{true, 0};
+    at.At = TTiltPoint{-5, 7.5};
+    EXPECT_EQ(tiltPivotPoint(*wall, at), (TTiltPoint{-5, 7.5})) << c.Name;
+  }
+}
+
+TEST(TiltFinder, AClosedPanelTurnsAboutItsCentroid)
+{
+  // The hand-checked hall with a closed panel 4 m x 0.4 m in place of the flat one.
+  THandHall hall;
+  TCurrentConstructionGuard current(&hall.Section);
+  for (TPoint p : {TPoint{17000, 5400}, TPoint{13000, 5400}, TPoint{13000, 5000}}) hall.Panel->AddNode(p);
+  const std::vector<double> angles{-20, -10, -5, 0, 5, 10, 20};
+  TTiltPivot middle{true, 0};
+  const TTiltSweep aboutMiddle = sweepTilt(hall.Section, hall.PanelIndex, middle, angles);
+  const TTiltSweep aboutCorner = sweepTilt(hall.Section, hall.PanelIndex, {false, 0}, angles);
+  TTiltPivot centroid;
+  centroid.At = TTiltPoint{15000, 5200};
+  const TTiltSweep aboutCentroid = sweepTilt(hall.Section, hall.PanelIndex, centroid, angles);
+  bool differs = false;
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    EXPECT_EQ(aboutMiddle.Angles[i].Counts, aboutCentroid.Angles[i].Counts) << angles[i];
+    differs = differs || !(aboutMiddle.Angles[i].Counts == aboutCorner.Angles[i].Counts);
+  }
+  EXPECT_TRUE(differs) << "the middle is no longer the first node";
+
+  // Turned half round about its centroid the panel covers itself; about a corner it moves.
+  applyTilt(hall.Section, hall.PanelIndex, middle, 180);
+  EXPECT_EQ(hall.Panel->NodePoint(0), (TPoint{17000, 5400}));
+  EXPECT_EQ(hall.Panel->NodePoint(2), (TPoint{13000, 5000}));
+  applyTilt(hall.Section, hall.PanelIndex, {false, 0}, 180);
+  EXPECT_EQ(hall.Panel->NodePoint(2), (TPoint{21000, 5800}));
+
+  // A given point must be a point of the plane within 32 bits.
+  TTiltPivot far;
+  far.At = TTiltPoint{3e9, 0};
+  EXPECT_EQ(tiltRefusal(hall.Section, hall.PanelIndex, far), "Точка поворота лежит за пределами допустимых координат");
+  far.At = TTiltPoint{std::nan(""), 0};
+  EXPECT_NE(tiltRefusal(hall.Section, hall.PanelIndex, far), "");
 }
 
 } // namespace

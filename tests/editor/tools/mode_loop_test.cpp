@@ -309,6 +309,28 @@ TEST_F(EditorTest, AnotherUnitKeepsTheRealSizeAsOneStepOrIsRefusedWhole)
   RunEditor();
 }
 
+TEST_F(EditorTest, TheSameUnitAndRegionAcceptedAgainMakeNoStep)
+{
+  TConstruction& s = AddSection("Зал");
+  TSectionBuilder b(s);
+  b.Wall({{0, 0}, {30000, 0}, {30000, 12000}});
+  s.FParametrs.SetRegionSize(40000, 20000);
+  Log.RegionDialog = [] {
+    ApplyRegionSize(luMetre, 50000, 20000);
+    return true;
+  };
+  Pump.Command([] { AcRezimExecute(TAction::AcEditConst); });
+  Pump.Command(AcRegionSizeExecute);
+  Pump.Command(AcRegionSizeExecute);
+  Check([&] {
+    EXPECT_EQ(s.FParametrs.FRegionWidth, 50000);
+    EXPECT_EQ(s.FParametrs.FRegion.Right, s.FParametrs.FRegion.Left + 50000 - 1);
+    EXPECT_EQ(undoHistory().Count(), 1) << "the second time nothing changed";
+  });
+  Quit();
+  RunEditor();
+}
+
 TEST_F(EditorTest, CalculationOutOfRangeNamesTheElementAndTheEditorStays)
 {
   // The source's mirror image in the far wall lies beyond the 32-bit range.
