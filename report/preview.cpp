@@ -110,8 +110,8 @@ TReportPreview::TReportPreview(QWidget* parent, const QString& title, TPrepareRe
     bar->addAction(help);
     bar->addAction(close);
   }
-  // The notice stands on a line of its own between the tool bar and the pages: at the end of
-  // the tool bar it would fall into the bar's overflow menu and never be seen.
+  // The notice stands on a line of its own with the pages: at the end of the tool bar it would
+  // fall into the bar's overflow menu and never be seen.
   if (auto* column = qobject_cast<QBoxLayout*>(layout()))
     column->insertWidget(1, FNotice);
   else if (auto* bar = findChild<QToolBar*>())

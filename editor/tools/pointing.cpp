@@ -658,7 +658,8 @@ void THilightElementNodesCNTX::Update()
 
 void THilightTwoLinesCNTX::Locate()
 {
-  // Shift held: the band from the previous point turns in steps of 15 degrees, its length kept.
+  // Shift held: the band from the previous point turns in steps of 15 degrees, the pointer
+  // projected onto that direction.
   if (FShowFirst && (EventShift & ssShift) != 0) EventPoint = LockAngle(FAnchor1, EventPoint);
   FPoint = EventPoint;
   if (FShowFirst && EditorShell != nullptr && ConstView != nullptr && CurrentConstruction != nullptr)

@@ -10,6 +10,7 @@
 #include "graphic/undo.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace sonvela {
@@ -380,14 +381,17 @@ void TCopySelectionCNTX::Execute()
   const std::vector<TElement*> items = s.Elements();
   const std::optional<TPoint> base = items.empty() ? std::nullopt : PickPoint(strings::PromptBasePoint);
   if (!base) return BackToSelecting();
+  // The copies of one run are one step: "Откат" takes them all back, as they were made with
+  // one choice of what to copy and from where.
+  std::optional<TEditStep> step;
   for (;;) {
     const std::optional<TPoint> target = PickImage(*base, items, TElementTransform::TKind::Shift, strings::PromptCopyTarget);
     if (!target) return BackToSelecting();
     const TElementTransform t = TElementTransform::Shift(*base, *target);
     if (*base == *target || !TransformFits(items, t)) continue;
-    TEditStep step(std::make_unique<TUndoAll>());
+    if (!step) step.emplace(std::make_unique<TUndoAll>());
     for (const TElement* e : items) CopyElement(*e, section(), t);
-    step.Commit();
+    step->Commit();
   }
 }
 

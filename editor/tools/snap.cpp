@@ -106,7 +106,10 @@ TPoint LockAngle(TPoint Anchor, TPoint P)
     c = k == 0 ? 1.0 : (k == 12 || k == -12) ? -1.0 : 0.0;
     s = k == 6 ? 1.0 : k == -6 ? -1.0 : 0.0;
   }
-  return {roundToInt(Anchor.X + length * c), roundToInt(Anchor.Y + length * s)};
+  // The pointer projected onto the locked direction, as CAD programs lock an angle: the band
+  // ends where the pointer is along that direction, not as long as it was at its own angle.
+  const double along = dx * c + dy * s;
+  return {roundToInt(Anchor.X + along * c), roundToInt(Anchor.Y + along * s)};
 }
 
 std::string SnapName(TSnapKind Kind)

@@ -35,7 +35,7 @@ struct TSnapSettings {
 // lines of the section's elements.
 TSnap FindSnap(const TConstruction& Section, TPoint P, const TSnapSettings& Settings);
 
-// P turned about Anchor to the nearest multiple of 15 degrees, at its distance from Anchor
+// P projected onto the direction from Anchor at the nearest multiple of 15 degrees
 // (coordinates rounded half to even).
 TPoint LockAngle(TPoint Anchor, TPoint P);
 

@@ -70,8 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, ValueBoundsTest,
                                            // A length is positive: nought, below, or rounding to nought.
                                            TValueCase{"0", false, 0}, TValueCase{"-0,001", false, 0},
                                            TValueCase{"0,0005", false, 0}, TValueCase{"0,0015", true, 2},
-                                           // The readers take the user's separator only, as everywhere.
-                                           TValueCase{"12.5", false, 0}, TValueCase{"десять", false, 0},
+                                           // A point marks the decimals as the locale's comma does,
+                                           // as in every number field.
+                                           TValueCase{"12.5", true, 12500}, TValueCase{"1.2,3", false, 0},
+                                           TValueCase{"десять", false, 0},
                                            TValueCase{"", false, 0}));
 
 TEST_F(ValueFormTest, EnterAcceptsAndCancelGivesNothing)

@@ -171,7 +171,7 @@ TEST_F(ConstToolsTest, ObjectSnapsTakeNodeMiddleNearestBeforeTheGrid)
   UndoAllAndQuit();
 }
 
-// Shift held turns the rubber band to a multiple of 15 degrees, its length kept; the status
+// Shift held turns the rubber band to a multiple of 15 degrees, the pointer projected onto it; the status
 // line shows the band's exact length (to the model unit, not rounded as X and Y are) and its
 // angle as it runs.
 TEST_F(ConstToolsTest, ShiftLocksTheBandsAngleAndTheStatusLineShowsLengthAndAngle)
@@ -191,7 +191,8 @@ TEST_F(ConstToolsTest, ShiftLocksTheBandsAngleAndTheStatusLineShowsLengthAndAngl
   Pump.RightRelease();
   Check([this] {
     ASSERT_EQ(S->FElements.Count(), 1);
-    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{1008, 270}, TPoint{1008, 270 + 2008}));
+    // Projected onto the locked direction: as high as the pointer, not as long as the band was.
+    EXPECT_THAT(points(S->FElements[0]), ::testing::ElementsAre(TPoint{0, 0}, TPoint{1008, 270}, TPoint{1008, 270 + 2000}));
     EXPECT_EQ(Log.Panels[TPanel::LengthPanel], "") << "no band, no length";
   });
   UndoAllAndQuit();

@@ -300,8 +300,8 @@ TEST_F(SelectionToolsTest, SelectFirstAndAMoveOutOfTheRegionIsRefused)
   UndoAllAndQuit();
 }
 
-// Copies at each target point, one step each, until the right button; the source is never
-// copied.
+// Copies at each target point until the right button, the copies of one run one step; the
+// source is never copied.
 TEST_F(SelectionToolsTest, CopyRepeatsUntilTheRightButtonAndRefusesTheSource)
 {
   TSectionBuilder b(*S);
@@ -327,12 +327,12 @@ TEST_F(SelectionToolsTest, CopyRepeatsUntilTheRightButtonAndRefusesTheSource)
     EXPECT_THAT(points(S->FElements[2]), ElementsAre(TPoint{-6000, -4000}, TPoint{6000, -3000}));
     EXPECT_THAT(points(S->FElements[3]), ElementsAre(TPoint{-5500, -5000}, TPoint{6500, -4000}));
     EXPECT_THAT(points(S->FElements[0]), ElementsAre(TPoint{-6000, -3000}, TPoint{6000, -2000}));
-    EXPECT_EQ(Steps(), 2);
+    EXPECT_EQ(Steps(), 1) << "the copies of one run are one step";
     EXPECT_EQ(EditConstAction, TAction::AcSelect);
     EXPECT_EQ(Selected(), std::vector<int>{0}) << "the original stays selected";
   });
   Pump.Command(AcUndoExecute);
-  Check([this] { EXPECT_EQ(S->FElements.Count(), 3) << "one copy per step"; });
+  Check([this] { EXPECT_EQ(S->FElements.Count(), 2) << "one step takes back every copy of the run"; });
   // The source in the selection: refused at once, nothing copied.
   Shift(true);
   Pump.ClickAt({-6000, -3000}).ClickAt({100, 5000});
@@ -342,9 +342,9 @@ TEST_F(SelectionToolsTest, CopyRepeatsUntilTheRightButtonAndRefusesTheSource)
   Check([this] {
     ASSERT_EQ(Log.Errors.size(), 1u);
     EXPECT_EQ(Log.Errors[0], strings::ErrCopySource);
-    EXPECT_EQ(S->FElements.Count(), 3);
+    EXPECT_EQ(S->FElements.Count(), 2);
     EXPECT_EQ(EditConstAction, TAction::AcSelect);
-    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(Steps(), 0);
   });
   UndoAllAndQuit();
 }
