@@ -1,5 +1,5 @@
 // Fuzz target: the DXF reader and painter on arbitrary bytes.
-// fuzz-seeds: tests/graphic/fixtures/*.dxf
+// fuzz-seeds: tests/graphic/fixtures/*.dxf tests/graphic/fixtures/dxf/*.dxf
 #include "core/errors.h"
 #include "graphic/dxf.h"
 

@@ -317,6 +317,24 @@ void TDxf::Draw(TCanvas& canvas, const TRect& r) const
   DrawMapped(canvas, sx, sy, r.Left - FMin.X * sx, r.Bottom - FMin.Y * sy - 1);
 }
 
+// The pen of an entity: its colour, or its layer's; dotted when the layer's line type is.
+// A drawing without a layer table, or a layer naming no line type, draws solid in the
+// colour of number 0.
+void TDxf::SetPen(TCanvas& canvas, const TDxfEntity& e) const
+{
+  int color = 0;
+  TPenStyle style = TPenStyle::Solid;
+  if (e.Layer >= 0 && static_cast<std::size_t>(e.Layer) < FLayers.size()) {
+    const TDxfLayer& layer = FLayers[e.Layer];
+    color = std::abs(layer.Color % 16);
+    if (layer.LineType >= 0 && static_cast<std::size_t>(layer.LineType) < FLineTypes.size() &&
+        FLineTypes[layer.LineType].PenStyle == 2)
+      style = TPenStyle::Dot;
+  }
+  canvas.Pen.Style = style;
+  canvas.Pen.Color = e.Color != 0 ? FPens[e.Color] : FColors[color];
+}
+
 void TDxf::DrawMapped(TCanvas& canvas, double sx, double sy, double ox, double oy) const
 {
   if (FEmpty) return;
@@ -355,19 +373,7 @@ void TDxf::DrawMapped(TCanvas& canvas, double sx, double sy, double ox, double o
       penSet = true;
       penLayer = e.Layer;
       penColor = e.Color;
-      // A drawing without a layer table, or a layer naming no line type, draws solid in
-      // the colour of number 0.
-      int color = 0;
-      TPenStyle style = TPenStyle::Solid;
-      if (e.Layer >= 0 && static_cast<std::size_t>(e.Layer) < FLayers.size()) {
-        const TDxfLayer& layer = FLayers[e.Layer];
-        color = std::abs(layer.Color % 16);
-        if (layer.LineType >= 0 && static_cast<std::size_t>(layer.LineType) < FLineTypes.size() &&
-            FLineTypes[layer.LineType].PenStyle == 2)
-          style = TPenStyle::Dot;
-      }
-      canvas.Pen.Style = style;
-      canvas.Pen.Color = e.Color != 0 ? FPens[e.Color] : FColors[color];
+      SetPen(canvas, e);
     }
     switch (e.Kind) {
     case TDxfEntityKind::Line: {

@@ -237,6 +237,7 @@ private:
   void Clear();
   void UpdateSize();
   void DrawTexts(TCanvas& canvas, double sx, double sy, double ox, double oy) const;
+  void SetPen(TCanvas& canvas, const TDxfEntity& e) const;
   // Everything read from a file, from d.
   void TakeDrawing(const TDxf& d);
 

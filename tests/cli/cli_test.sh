@@ -83,7 +83,8 @@ dxf)
     "$cli" dxf "$tests/graphic/fixtures/$f.dxf" | tr -d ' \n' >"$tmp/$f" || fail "$f: exit $?"
   done
   has "$tmp/plan_lf" '"Entities":{"LINE":2,"CIRCLE":1,"ARC":1,"LWPOLYLINE":0,"POLYLINE":0,"INSERT":0}'
-  has "$tmp/plan_lf" '"Extents":"header"'
+  # The extents are those of what is drawn, here the same box as the header's.
+  has "$tmp/plan_lf" '"Extents":"entities","Min":[0.0,0.0,0.0],"Max":[1000.0,500.0,0.0]'
   cmp "$tmp/plan_lf" "$tmp/plan_crlf" && cmp "$tmp/plan_lf" "$tmp/plan_cr" || fail "line ends change the result"
   # A plan written by a CAD library: polylines and placed blocks, the header's extents
   # only placeholders, so they come from the entities.
