@@ -184,4 +184,14 @@ inline constexpr const char* TraceOutOfRegion =
 // Whole-element edits.
 inline constexpr const char* ErrRangeCoordinate = "Координата узла вышла бы за пределы допустимого диапазона";
 
+// Seat indicators and late reflections.
+inline constexpr const char* SearchOutOfRange =
+  "Поздние отражения не рассчитаны: координаты разреза слишком велики";
+inline constexpr const char* SeatNoIndicators = "Показатели зрительских мест не рассчитаны: в проекте ";
+inline constexpr const char* SeatNoVolume = "не задан объем зала";
+inline constexpr const char* SeatNoEnclosingArea = "не задана площадь ограждающих поверхностей";
+inline constexpr const char* SeatNoAverages = "не заданы средние коэффициенты звукопоглощения на частотах ";
+inline constexpr const char* SeatHz = " Гц";
+inline constexpr const char* SeatBands[6] = {"125", "250", "500", "1000", "2000", "4000"};
+
 } // namespace sonvela::strings
