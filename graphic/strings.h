@@ -192,6 +192,22 @@ inline constexpr const char* SeatNoVolume = "не задан объем зала
 inline constexpr const char* SeatNoEnclosingArea = "не задана площадь ограждающих поверхностей";
 inline constexpr const char* SeatNoAverages = "не заданы средние коэффициенты звукопоглощения на частотах ";
 inline constexpr const char* SeatHz = " Гц";
+inline constexpr const char* ColumnDistance = "R, м";
+inline constexpr const char* ColumnG = "G, дБ";
+inline constexpr const char* ColumnC80 = "C80, дБ";
+inline constexpr const char* ColumnC50 = "C50, дБ";
+inline constexpr const char* ColumnD50 = "D50";
+inline constexpr const char* ColumnALcons = "%ALcons";
+inline constexpr const char* ColumnSti = "STI";
+inline constexpr const char* ColumnLateDelay = "Позднее отражение, мс";
+inline constexpr const char* ColumnLateElement = "Элемент позднего отражения";
+inline constexpr const char* ColumnLateSegment = "Сегмент позднего отражения";
+inline constexpr const char* ColumnLateToDirect = "К прямому звуку, дБ";
+inline constexpr const char* ColumnLateToReverberation = "К реверберации, дБ";
+inline constexpr const char* ColumnStage = "Источник";
+inline constexpr const char* CliUsageIndicators =
+  "indicators ПРОЕКТ.snv [--section N] [--csv]  показатели зрительских мест (G, C80, C50, D50, %ALcons, STI) и поздние "
+  "отражения на линиях мест разреза (--csv: таблица)";
 inline constexpr const char* SeatBands[6] = {"125", "250", "500", "1000", "2000", "4000"};
 
 } // namespace sonvela::strings
