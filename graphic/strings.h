@@ -208,6 +208,23 @@ inline constexpr const char* ColumnStage = "Источник";
 inline constexpr const char* CliUsageIndicators =
   "indicators ПРОЕКТ.snv [--section N] [--csv]  показатели зрительских мест (G, C80, C50, D50, %ALcons, STI) и поздние "
   "отражения на линиях мест разреза (--csv: таблица)";
+inline constexpr const char* SeatViewNames[7] = {"Первые отражения", "G", "C80", "C50", "D50", "STI",
+                                                 "Поздние отражения"};
+inline constexpr const char* SeatStiBand = " (по T 2000 Гц)";
+inline constexpr const char* SeatLateSpeech = "позже 50 мс";
+inline constexpr const char* SeatLateMusic = "позже 80 мс";
+inline constexpr const char* SeatSpeechHall = "речевой зал";
+inline constexpr const char* SeatMusicHall = "музыкальный зал";
+inline constexpr const char* SeatLateRed = "Позднее отражение не слабее реверберации (≥ 0 дБ): риск эха";
+inline constexpr const char* SeatLateYellow = "Позднее отражение слабее реверберации на 0 … 5 дБ";
+inline constexpr const char* SeatLateGreen = "Позднее отражение слабее реверберации более чем на 5 дБ или его нет";
+inline constexpr const char* SeatOr = " или ";
+inline constexpr const char* SeatOutside = "вне ";
+inline constexpr const char* SeatObstructed = "Между источником звука и исследуемой точкой находится преграда.";
+inline constexpr const char* SeatReadoutLate = "позднее отражение ";
+inline constexpr const char* SeatReadoutToDirect = " дБ к прямому звуку, ";
+inline constexpr const char* SeatReadoutToReverberation = " дБ к реверберации";
+inline constexpr const char* SeatReadoutNoLate = "поздних отражений нет";
 inline constexpr const char* SeatBands[6] = {"125", "250", "500", "1000", "2000", "4000"};
 
 } // namespace sonvela::strings

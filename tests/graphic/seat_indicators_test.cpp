@@ -6,6 +6,8 @@
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
 #include "graphic/reflections.h"
+#include "graphic/seat_layer.h"
+#include "fake_view.h"
 #include "section_generator.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +272,78 @@ TEST_F(DryHall, MusicHallsHearTheEchoFrom80ms)
   // The front rows at 12 m still hear 36 m of extra path, 106 ms.
   const auto* last = results.LateAt(Section.FElements.IndexOf(Front), 199);
   ASSERT_TRUE(last && last->has_value());
+}
+
+TEST(SeatLayer, LegendsSuitTheHallType)
+{
+  struct Case {
+    TSeatView View;
+    std::uint8_t Type;
+    std::vector<std::string> Texts;
+  };
+  const Case cases[] = {
+    {TSeatView::C80, 4, {"C80, 1000 Гц (музыкальный зал)", "−2 … +2 дБ", "−4 … −2 или +2 … +4 дБ", "вне −4 … +4 дБ"}},
+    {TSeatView::D50, 0, {"D50, 1000 Гц (речевой зал)", "≥ 0,50", "0,35 … 0,50", "< 0,35"}},
+    {TSeatView::STI, 6, {"STI (по T 2000 Гц) (речевой зал)", "≥ 0,60", "0,45 … 0,60", "< 0,45"}},
+  };
+  for (const Case& c : cases) {
+    const auto legend = SeatLegend(c.View, c.Type, 3);
+    ASSERT_EQ(legend.size(), c.Texts.size() + 1);
+    for (std::size_t i = 0; i < c.Texts.size(); ++i) EXPECT_EQ(legend[i].Text, c.Texts[i]);
+    EXPECT_EQ(legend.back().Color, clFuchsia);
+  }
+  EXPECT_TRUE(SeatLegend(TSeatView::FirstReflection, 0, 3).empty());
+  // C80 of a music hall is good within -2 ... +2, of a speech hall from 0 up.
+  TSeatIndicators s;
+  s.Defined = true;
+  s.C80.fill(2.5);
+  EXPECT_EQ(SeatColor(TSeatView::C80, 4, s, std::nullopt, 3), clYellow);
+  EXPECT_EQ(SeatColor(TSeatView::C80, 0, s, std::nullopt, 3), clGreen);
+  s.C80.fill(-4.5);
+  EXPECT_EQ(SeatColor(TSeatView::C80, 4, s, std::nullopt, 3), clRed);
+}
+
+TEST_F(DryHall, TheLayerPaintsTheLateReflectionsAndFallsBackWithoutAHall)
+{
+  Section.FElements.CalcReflections();
+  TSeatLayer layer;
+  layer.View = TSeatView::Late;
+  testing::TFakeView view;
+  auto colours = [&] {
+    view.Recorder.Ops.clear();
+    PaintSeatFields(Section, view, layer);
+    std::vector<TColor> out;
+    for (const auto& op : view.Recorder.OfKind("Line")) out.push_back(op.Pen.Color);
+    return out;
+  };
+  // No hall yet: the first reflections' colours.
+  std::vector<TColor> first = colours();
+  ASSERT_EQ(first.size(), 400u);
+  EXPECT_EQ(first[0], clBlue);  // in the direct zone
+
+  TRoom room;
+  room.FVolume = 3000;
+  room.FAlpha.fill(0.6);  // very dry
+  layer.SetHall(room);
+  ASSERT_TRUE(layer.Shows());
+  const std::vector<TColor> late = colours();
+  const TSeatResults* results = layer.Results(Section);
+  ASSERT_NE(results, nullptr);
+  for (std::size_t i = 0; i < 200; ++i) {
+    const auto* l = results->LateAt(Section.FElements.IndexOf(Front), int(i));
+    ASSERT_TRUE(l && l->has_value());
+    EXPECT_EQ(late[i], (*l)->ToReverberation >= 0 ? clRed : (*l)->ToReverberation >= -5 ? clYellow : clGreen);
+  }
+  // The kept results follow the drawing.
+  Rear->FNodes[1]->FPoint = {34000, 12000};
+  Section.FElements.CalcReflections();
+  for (TColor c : colours()) EXPECT_EQ(c, clGreen);
+
+  // The read-out tells every indicator of the point.
+  const std::string text = SeatReadout(Section, layer, Section.FElements.IndexOf(Front), 0, ",");
+  EXPECT_NE(text.find("G "), std::string::npos) << text;
+  EXPECT_NE(text.find("STI "), std::string::npos) << text;
+  EXPECT_NE(text.find("поздних отражений нет"), std::string::npos) << text;
 }
 
 } // namespace
