@@ -8,6 +8,8 @@
 #include "graphic/construction.h"
 #include "graphic/results_table.h"
 #include "graphic/section_dxf.h"
+#include "graphic/seat_layer.h"
+#include "core/errors.h"
 #include "ui/mnemonics.h"
 #include "ui/uihooks.h"
 
@@ -82,7 +84,13 @@ void SaveResultsCommand(QWidget* Parent)
     TResultsTableFormat format;
     format.DecimalMark = localeDecimalMark();
     format.Separator = format.DecimalMark == ';' ? ',' : ';';
-    SaveResultsCsv(*CurrentConstruction, path.toStdString(), format);
+    // The seat indicators' columns follow whenever the project's check gives the hall.
+    const TSeatResults* seats = nullptr;
+    try {
+      seats = seatLayer().Results(*CurrentConstruction);
+    } catch (const EError&) {
+    }
+    SaveResultsCsv(*CurrentConstruction, path.toStdString(), format, seats);
   });
 }
 

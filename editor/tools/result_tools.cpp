@@ -8,6 +8,7 @@
 #include "graphic/geometry.h"
 #include "graphic/reflections.h"
 #include "graphic/result_causes.h"
+#include "graphic/seat_layer.h"
 #include "graphic/strings.h"
 
 #include <algorithm>
@@ -47,7 +48,12 @@ void THilightResultCNTX::Locate()
     return;
   }
   const TSpectatorPoint& p = FLine->FPoints[static_cast<std::size_t>(FIndex)];
-  SetPrompt(describeFieldPoint(*CurrentConstruction, FIndex, p, ConstView->DecimalSeparator()));
+  std::string text = describeFieldPoint(*CurrentConstruction, FIndex, p, ConstView->DecimalSeparator());
+  // With the hall's acoustics known, every indicator of the point follows.
+  const std::string seats = SeatReadout(*CurrentConstruction, seatLayer(), CurrentConstruction->FElements.IndexOf(FLine),
+                                        FIndex, ConstView->DecimalSeparator());
+  if (!seats.empty()) text += ". " + seats;
+  SetPrompt(text);
 }
 
 void THilightResultCNTX::Draw()
