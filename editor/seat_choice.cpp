@@ -3,12 +3,14 @@
 
 #include "editor/mainform.h"
 #include "editor/strings.h"
+#include "view/section_view.h"
 #include "graphic/const_view.h"
 #include "graphic/seat_layer.h"
 #include "graphic/strings.h"
 #include "ui/uihooks.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -36,7 +38,7 @@ QString legendHtml()
   const auto legend = SeatLegend(layer.View, layer.Hall()->HallType, layer.Band);
   QString html = QStringLiteral("<b>") + u8(legend.front().Text).toHtmlEscaped() + QStringLiteral("</b>");
   for (std::size_t i = 1; i < legend.size(); ++i)
-    html += QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+    html += QStringLiteral("<br><span style=\"color:%1\">&#9632;&#9632;</span>&nbsp;%2")
                 .arg(htmlColour(legend[i].Color), u8(legend[i].Text).toHtmlEscaped());
   return html;
 }
@@ -55,6 +57,9 @@ void refresh(TMainForm& Form)
   }
   band->setEnabled(SeatViewHasBand(layer.View));
   legend->setText(legendHtml());
+  legend->adjustSize();
+  legend->setVisible(!legend->text().isEmpty() && Form.Bar(TToolBar::EditFieldBar)->isVisible());
+  legend->raise();
   if (ConstView != nullptr) ConstView->Invalidate();
 }
 
@@ -72,12 +77,20 @@ void AddSeatChoice(TMainForm& Form)
   band->setObjectName(QStringLiteral("SeatBand"));
   band->setToolTip(QString::fromUtf8(edstr::SeatBandHint));
   for (const char* b : strings::SeatBands) band->addItem(QString::fromUtf8(b) + QString::fromUtf8(strings::SeatHz));
-  auto* legend = new QLabel(bar);
+  // The legend lies over the drawing's upper left corner, so the tool bar keeps its width.
+  auto* legend = new QLabel(Form.ConstScroll());
   legend->setObjectName(QStringLiteral("SeatLegend"));
   legend->setTextFormat(Qt::RichText);
+  legend->setAutoFillBackground(true);
+  legend->setFrameShape(QFrame::Box);
+  legend->setMargin(4);
+  legend->setAttribute(Qt::WA_TransparentForMouseEvents);
+  legend->move(6, 6);
+  legend->hide();
   bar->addWidget(view);
   bar->addWidget(band);
-  bar->addWidget(legend);
+  // Shown with the calculation mode's tool bar.
+  QObject::connect(bar, &QToolBar::visibilityChanged, &Form, [&Form](bool) { refresh(Form); });
 
   QObject::connect(view, qOverload<int>(&QComboBox::activated), &Form, [&Form](int index) {
     TSeatLayer& layer = seatLayer();

@@ -52,7 +52,8 @@ void THilightResultCNTX::Locate()
   // With the hall's acoustics known, every indicator of the point follows.
   const std::string seats = SeatReadout(*CurrentConstruction, seatLayer(), CurrentConstruction->FElements.IndexOf(FLine),
                                         FIndex, ConstView->DecimalSeparator());
-  if (!seats.empty()) text += ". " + seats;
+  // The indicator on show comes first, where the status line has room for it.
+  if (!seats.empty()) text = seatLayer().Shows() ? seats + ". " + text : text + ". " + seats;
   SetPrompt(text);
 }
 
