@@ -226,13 +226,15 @@ std::string SeatReadout(const TConstruction& section, TSeatLayer& layer, std::in
     results = layer.Results(section);
   } catch (const EError&) {
   }
-  if (const auto* late = results ? results->LateAt(element, index) : nullptr; late && late->has_value())
-    out += std::string("; ") + strings::SeatReadoutLate + plain((*late)->Delay, 0, mark) + " мс, " +
-           number((*late)->ToDirect, 1, mark) + strings::SeatReadoutToDirect + number((*late)->ToReverberation, 1, mark) +
-           strings::SeatReadoutToReverberation;
+  std::string late;
+  if (const auto* l = results ? results->LateAt(element, index) : nullptr; l && l->has_value())
+    late = strings::SeatReadoutLate + plain((*l)->Delay, 0, mark) + " мс, " + number((*l)->ToDirect, 1, mark) +
+           strings::SeatReadoutToDirect + number((*l)->ToReverberation, 1, mark) + strings::SeatReadoutToReverberation;
   else if (results)
-    out += std::string("; ") + strings::SeatReadoutNoLate;
-  return out;
+    late = strings::SeatReadoutNoLate;
+  if (late.empty()) return out;
+  // The late reflections on show lead the line.
+  return layer.View == TSeatView::Late ? late + "; " + out : out + "; " + late;
 }
 
 } // namespace sonvela
