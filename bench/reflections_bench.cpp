@@ -2,6 +2,7 @@
 // plain implementation of the same rules.
 #include "graphic/construction.h"
 #include "graphic/reflections_reference.h"
+#include "graphic/seat_indicators.h"
 #include "graphic/section_generator.h"
 #include "graphic/tilt.h"
 
@@ -59,6 +60,33 @@ void BM_ReferenceReflections(benchmark::State& state)
   counters(state);
 }
 BENCHMARK(BM_ReferenceReflections)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The seat indicators of every computed point of the hall, every band, and the late
+// reflections of every point and of the stage, its first reflections already there.
+void BM_SeatIndicators(benchmark::State& state)
+{
+  TConstruction& section = hall().Section;
+  section.FElements.CalcReflections();
+  TRoom room;
+  std::string refusal;
+  const THallAcoustics acoustics = *hallAcoustics(room, refusal);
+  int late = 0;
+  for (auto _ : state) {
+    const TSeatResults results = seatResults(section, acoustics);
+    double sum = 0;
+    for (const TElement* e : section.FElements.Items())
+      if (auto* line = dynamic_cast<const TSpectatorLine*>(e))
+        for (int i = 0; i < SpectatorPointCount - 1; ++i)
+          sum += seatIndicators(seatDistance(section, line->FPoints[std::size_t(i)]), acoustics).STI;
+    benchmark::DoNotOptimize(sum);
+    late = 0;
+    for (const auto& line : results.Lines)
+      for (const auto& l : line.Late) late += l.has_value();
+  }
+  state.counters["late_points"] = late;
+  counters(state);
+}
+BENCHMARK(BM_SeatIndicators)->Unit(benchmark::kMillisecond);
 
 // The tilt finder's standard sweep, -30..30 by 0.5 (121 angles), of the first hanging
 // reflector about the middle of its chord: a copy of the hall, then one calculation per angle.

@@ -8,6 +8,8 @@
 #include "graphic/construction.h"
 #include "graphic/live_results.h"
 #include "graphic/markers.h"
+#include "graphic/seat_layer.h"
+#include "core/room.h"
 #include "graphic/section_generator.h"
 #include "view/section_view.h"
 
@@ -291,6 +293,40 @@ void BM_LiveDragStep(benchmark::State& state)
   state.counters["lines"] = s.Lines;
 }
 BENCHMARK(BM_LiveDragStep)->Unit(benchmark::kMillisecond);
+
+// The same step with the seat lines showing late reflections: after the calculation the late
+// reflections of every point are searched again, and the lines painted in their colours.
+void BM_LiveDragStepLate(benchmark::State& state)
+{
+  THallScene& s = hall();
+  TRoom room;
+  seatLayer().SetHall(room);
+  seatLayer().View = TSeatView::Late;
+  TWallPolyLine* ceiling = nullptr;
+  for (TElement* e : s.Section.FElements.Items())
+    if (auto* wall = dynamic_cast<TWallPolyLine*>(e); wall && !dynamic_cast<TPoglotWall*>(e) && wall->NodeCount() > 300)
+      ceiling = wall;
+  if (!ceiling) {
+    state.SkipWithError("the hall has no long ceiling");
+    return;
+  }
+  TNode* node = ceiling->FNodes[ceiling->FNodes.size() / 2];
+  const TPoint start = node->FPoint;
+  int calculations = 0, step = 0;
+  resultsCache().MarkStale();
+  for (auto _ : state) {
+    node->FPoint = {start.X, start.Y + (++step % 2 ? 150 : -150)};
+    calculations += resultsCache().Ensure(s.Section);
+    s.View->Invalidate();
+    s.Window.viewport()->repaint();
+  }
+  node->FPoint = start;
+  seatLayer().View = TSeatView::FirstReflection;
+  if (calculations != static_cast<int>(state.iterations())) state.SkipWithError("a move was not calculated");
+  if (!seatLayer().Results(s.Section)) state.SkipWithError("no late reflections were searched");
+  state.counters["lines"] = s.Lines;
+}
+BENCHMARK(BM_LiveDragStepLate)->Unit(benchmark::kMillisecond);
 
 // One pointer step of moving a selection of 500 elements of the crowded section: the preview
 // the move tool shows (the selection's outlines in NOT-XOR at the pointer) erased at the old

@@ -27,6 +27,8 @@ inline constexpr const char* CliAboutDxf = "объекты, слои и разм
 inline constexpr const char* CliAboutExport =
   "разрез в чертеж DXF (мм) со слоями по ролям и результатами расчета";
 inline constexpr const char* CliAboutGeometry = "лист геометрии разреза в файл PDF или рисунок разреза в файл PNG";
+inline constexpr const char* CliAboutIndicators =
+  "показатели зрительских мест (G, C80, C50, D50, %ALcons, STI) и поздние отражения на линиях мест разреза";
 inline constexpr const char* CliAboutReflections =
   "первые отражения на линиях зрительских мест разреза (--csv: таблица для электронных таблиц)";
 inline constexpr const char* CliAboutReport = "отчет о проверке зала в файл PDF";
@@ -61,6 +63,7 @@ inline constexpr const char* CliHelpSheet = "лист геометрии в фа
 inline constexpr const char* CliHelpPicture = "рисунок разреза в файл PNG";
 inline constexpr const char* CliHelpScale = "масштаб 1:N (по умолчанию масштаб разреза)";
 inline constexpr const char* CliHelpCsv = "таблица для электронных таблиц вместо JSON";
+inline constexpr const char* CliHelpIndicatorsCsv = "таблица для электронных таблиц вместо JSON, последняя строка — точка источника";
 inline constexpr const char* CliHelpCsvDecimal = "разделитель дробной части в таблице (по умолчанию принятый в системе)";
 inline constexpr const char* CliHelpReportOut = "файл отчета";
 inline constexpr const char* CliHelpResaveIn = "проект, который читается";

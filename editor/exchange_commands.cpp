@@ -8,6 +8,8 @@
 #include "graphic/construction.h"
 #include "graphic/results_table.h"
 #include "graphic/section_dxf.h"
+#include "graphic/seat_layer.h"
+#include "core/errors.h"
 #include "ui/mnemonics.h"
 #include "ui/numreaders.h"
 #include "ui/uihooks.h"
@@ -73,7 +75,13 @@ void SaveResultsCommand(QWidget* Parent)
     const QString path = uiHooks().fileName(Parent, true, proposedName(*CurrentConstruction, "csv"),
                                             u8(edstr::ResultsFilter), QStringLiteral("csv"));
     if (path.isEmpty()) return;
-    SaveResultsCsv(*CurrentConstruction, path.toStdString(), ResultsTableFormat(decimalSeparator()));
+    // The seat indicators' columns follow whenever the project's check gives the hall.
+    const TSeatResults* seats = nullptr;
+    try {
+      seats = seatLayer().Results(*CurrentConstruction);
+    } catch (const EError&) {
+    }
+    SaveResultsCsv(*CurrentConstruction, path.toStdString(), ResultsTableFormat(decimalSeparator()), seats);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/numeric.h"
 #include "editor/exchange_commands.h"
+#include "editor/seat_choice.h"
 #include "core/room.h"
 #include "editor/icons.h"
 #include "editor/live_option.h"
@@ -167,6 +168,7 @@ TMainForm::TMainForm(const QString& ProjectFileName, std::function<bool()> Save,
   CreateStatusLine();
   ConnectView();
   AddExchangeCommands(*this);
+  AddSeatChoice(*this);
 
   FPreviousHelpTarget = HotHelpTarget();
   SetHotHelpTarget(FHelpFrame);

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/room.h"
 #include "editor/mainform.h"
+#include "editor/seat_choice.h"
 #include "editor/tools/main_cntx.h"
 #include "graphic/const_view.h"
 #include "graphic/construction.h"
@@ -35,6 +36,7 @@ void StartEditor(TRoom& Room, std::function<bool()> Save)
     StartEditor(*sections, [&] {
       auto window = std::make_unique<TMainForm>(fileName, save);
       window->SetRoom(&Room);
+      SetSeatHall(*window, Room);
       auto view = std::make_unique<TConstView>(*window->ConstScroll());
       view->SetDecimalSeparator(std::string(1, decimalSeparator()));
       return TEditorParts{std::move(window), std::move(view)};

@@ -187,4 +187,9 @@ inline constexpr const char* TraceDone =
   "Перенесено в разрез: стен и потолков — %1, поглощающих полов — %2, линий зрительских мест — %3.\n"
   "Пропущено: текстов — %4, окружностей — %5, дуг на слоях мест — %6, слишком коротких линий — %7.";
 
+// What the seat lines show in the calculation mode.
+inline constexpr const char* SeatViewHint =
+  "Что показывают линии зрительских мест: первые отражения или показатели мест";
+inline constexpr const char* SeatBandHint = "Октавная полоса показателя";
+
 } // namespace sonvela::edstr

@@ -3,6 +3,7 @@
 #include "graphic/construction.h"
 #include "graphic/geometry.h"
 #include "graphic/markers.h"
+#include "graphic/seat_layer.h"
 #include "graphic/reflections.h"
 #include "graphic/strings.h"
 #include "graphic/view_base.h"
@@ -223,7 +224,7 @@ void TMarkers::DrawAll(TViewBase& view)
 void PaintResultsAndMarkers(TConstruction& section, TViewBase& view)
 {
   section.FMarkers.DrawPaths(view);
-  section.PaintFields(view);
+  PaintSeatFields(section, view, seatLayer());
   section.FMarkers.DrawFlags(view);
 }
 

@@ -295,8 +295,9 @@ void selectLineMirrors(TScene& scene, TPoint a, TPoint b, double spread)
 
 // The same choice: the unobstructed candidate of least length, the earliest in (wall,
 // segment) order on ties. Candidates are tried shortest first, so only the few that can
-// still win pay for the obstruction test.
-TBest bestReflectionFast(TScene& scene, TPoint p)
+// still win pay for the obstruction test. Paths not longer than `longerThan` are passed over
+// (the late reflections ask for those after a delay).
+TBest bestReflectionFast(TScene& scene, TPoint p, double longerThan = -1)
 {
   auto& candidates = scene.Candidates;
   candidates.clear();
@@ -307,7 +308,7 @@ TBest bestReflectionFast(TScene& scene, TPoint p)
     if (!SegmentsIntersect(mirror.Segment.A, mirror.Segment.B, p, mirror.Image, r)) continue;
     const double length = Distance(p, r) + Distance(r, scene.S);
     // Beyond the starting value a path can never be chosen.
-    if (length < NoPathLength) candidates.push_back({length, m, r});
+    if (length < NoPathLength && length > longerThan) candidates.push_back({length, m, r});
   }
   std::sort(candidates.begin(), candidates.end(), [](const TCandidate& a, const TCandidate& b) {
     return a.Length < b.Length || (a.Length == b.Length && a.Mirror < b.Mirror);
@@ -318,6 +319,21 @@ TBest bestReflectionFast(TScene& scene, TPoint p)
     return {c.Length, true, c.R, mirror.Wall, mirror.Segment.Index, mirror.WallIndex};
   }
   return {};
+}
+
+// The mirrors some computed point of a placed line may use.
+void selectLineMirrors(TScene& scene, const TSpectatorLine& line)
+{
+  // How far single precision and the rounding to integers move the points off their line.
+  const TPoint a = line.FStartNode->FPoint, b = line.FEndNode->FPoint;
+  double spread = 0;
+  for (int i = 0; i < SpectatorPointCount - 1; ++i) {
+    const TPoint p = RealToPoint(line.FPoints[static_cast<std::size_t>(i)].Pos);
+    const double t = i / 200.0;
+    spread = std::max({spread, std::fabs(p.X - (a.X + (double(b.X) - a.X) * t)),
+                       std::fabs(p.Y - (a.Y + (double(b.Y) - a.Y) * t))});
+  }
+  selectLineMirrors(scene, a, b, spread);
 }
 
 void placePoints(TSpectatorLine& line, TScene& scene)
@@ -339,18 +355,7 @@ void calculateLine(TSpectatorLine& line, TScene& scene, TViewBase* view)
   // A line without its two nodes has no points to compute (a record may hold one).
   if (!line.IsCorrect()) return;
   placePoints(line, scene);
-  if (scene.Fast) {
-    // How far single precision and the rounding to integers move the points off their line.
-    const TPoint a = line.FStartNode->FPoint, b = line.FEndNode->FPoint;
-    double spread = 0;
-    for (int i = 0; i < SpectatorPointCount - 1; ++i) {
-      const TPoint p = RealToPoint(line.FPoints[static_cast<std::size_t>(i)].Pos);
-      const double t = i / 200.0;
-      spread = std::max({spread, std::fabs(p.X - (a.X + (double(b.X) - a.X) * t)),
-                         std::fabs(p.Y - (a.Y + (double(b.Y) - a.Y) * t))});
-    }
-    selectLineMirrors(scene, a, b, spread);
-  }
+  if (scene.Fast) selectLineMirrors(scene, line);
   for (int i = 0; i < SpectatorPointCount - 1; ++i) {
     TSpectatorPoint& pt = line.FPoints[static_cast<std::size_t>(i)];
     const TPoint p = RealToPoint(pt.Pos);
@@ -585,6 +590,47 @@ bool TWallPolyLine::UsedSegmentsLongEnough(double minLength) const
     if (FSegmentUsed[j] && modelToMetres(Distance(FNodes[j]->FPoint, FNodes[j + 1]->FPoint), unit) < minLength)
       return false;
   return true;
+}
+
+// ---- the search kept for many points ----
+
+struct TReflectionSearch::TState {
+  TState(const TConstruction& section, const TSound& source) : Scene(section, source) {}
+  TScene Scene;
+};
+
+TReflectionSearch::TReflectionSearch(const TConstruction& section)
+{
+  const TSound* source = CalculationSource(section);
+  SONVELA_ASSERT(source);
+  FState = std::make_unique<TState>(section, *source);
+  WholeSection();
+}
+
+TReflectionSearch::~TReflectionSearch() = default;
+
+TPoint TReflectionSearch::Source() const { return FState->Scene.S; }
+
+void TReflectionSearch::ForLine(const TSpectatorLine& line)
+{
+  if (FState->Scene.Fast && line.FStartNode && line.FEndNode) selectLineMirrors(FState->Scene, line);
+  else WholeSection();
+}
+
+void TReflectionSearch::WholeSection()
+{
+  auto& mirrors = FState->Scene.LineMirrors;
+  mirrors.clear();
+  for (std::size_t m = 0; m < FState->Scene.Mirrors.size(); ++m) mirrors.push_back(m);
+}
+
+std::optional<TReflectionHit> TReflectionSearch::ShortestLongerThan(TPoint p, double longerThan)
+{
+  TScene& scene = FState->Scene;
+  if (!scene.Fast) throw ERangeError(strings::SearchOutOfRange);
+  const TBest best = bestReflectionFast(scene, p, longerThan);
+  if (!best.Found) return std::nullopt;
+  return TReflectionHit{best.Length, best.WallIndex, best.Segment, best.R};
 }
 
 } // namespace sonvela

@@ -5,6 +5,10 @@
 #include "graphic/elements.h"
 #include "graphic/types.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 namespace sonvela {
 
 class TConstruction;
@@ -44,5 +48,39 @@ TColor FieldClassColor(TFieldClass c);
 // whose record carries none (versions before 7), the first source of its element list.
 // None when the section has no source with a position.
 TSound* CalculationSource(const TConstruction& section);
+
+// One single reflection of the source: its path length (model units), the reflecting wall's
+// position in the element list, its segment and the point of the segment.
+struct TReflectionHit {
+  double Length = 0;
+  std::int32_t Element = -1;
+  std::int32_t Segment = -1;
+  TPoint R;
+};
+
+// The calculation's search of single reflections, kept for asking about many points: the same
+// reflection and obstruction rules as the first reflections. Built on a section that can be
+// calculated (a source with a position); the section must not change while it lives.
+class TReflectionSearch {
+public:
+  explicit TReflectionSearch(const TConstruction& section);
+  ~TReflectionSearch();
+  TReflectionSearch(const TReflectionSearch&) = delete;
+  TReflectionSearch& operator=(const TReflectionSearch&) = delete;
+
+  TPoint Source() const;
+  // The points asked next lie on the computed points of this line (the walls no point of the
+  // line can use are left out); WholeSection undoes it.
+  void ForLine(const TSpectatorLine& line);
+  void WholeSection();
+  // The shortest unobstructed single reflection at p whose path is longer than `longerThan`;
+  // equal lengths keep the earlier wall and segment. Sections beyond the coordinate bound
+  // of the fast search are refused with an ERangeError.
+  std::optional<TReflectionHit> ShortestLongerThan(TPoint p, double longerThan);
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
 
 } // namespace sonvela

@@ -2,6 +2,7 @@
 // spreadsheets (CSV) and for any writer that streams the results point by point.
 #pragma once
 #include "graphic/reflections.h"
+#include "graphic/seat_indicators.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -44,12 +45,21 @@ std::string ResultsCsvHeader(const TResultsTableFormat& format);
 // calculated. A writer that streams the table writes the head, then each line as it is done.
 std::string ResultsCsvRows(const TConstruction& section, int lineElement, const TSpectatorLine& line,
                            const TResultsTableFormat& format);
+// The seat indicators' columns: the direct distance R in metres, G, C80, C50, D50 of every
+// band, %ALcons, STI, and the late reflection's delay, element, segment and two levels.
+std::vector<std::string> IndicatorColumns();
+// Their cells for one point; empty where a value is not defined (at the source itself, or
+// no late reflection).
+std::vector<std::string> IndicatorCells(const TSeatIndicators& seat, const std::optional<TLateReflection>& late,
+                                        const TResultsTableFormat& format = {});
 
 // The whole table of the section's calculated seat lines, as text: the byte-order mark, the
-// column titles and a row per computed point, lines in list order.
-std::string ResultsCsv(const TConstruction& section, const TResultsTableFormat& format = {});
+// column titles and a row per computed point, lines in list order. With the seat results of
+// the section each row carries the indicators' columns too.
+std::string ResultsCsv(const TConstruction& section, const TResultsTableFormat& format = {},
+                       const TSeatResults* seats = nullptr);
 // Writes it atomically (EWriteError on failure, the old file intact).
 void SaveResultsCsv(const TConstruction& section, const std::filesystem::path& path,
-                    const TResultsTableFormat& format = {});
+                    const TResultsTableFormat& format = {}, const TSeatResults* seats = nullptr);
 
 } // namespace sonvela

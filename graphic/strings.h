@@ -184,4 +184,44 @@ inline constexpr const char* TraceOutOfRegion =
 // Whole-element edits.
 inline constexpr const char* ErrRangeCoordinate = "Координата узла вышла бы за пределы допустимого диапазона";
 
+// Seat indicators and late reflections.
+inline constexpr const char* SearchOutOfRange =
+  "Поздние отражения не рассчитаны: координаты разреза слишком велики";
+inline constexpr const char* SeatNoIndicators = "Показатели зрительских мест не рассчитаны: в проекте ";
+inline constexpr const char* SeatNoVolume = "не задан объем зала";
+inline constexpr const char* SeatNoEnclosingArea = "не задана площадь ограждающих поверхностей";
+inline constexpr const char* SeatNoAverages = "не заданы средние коэффициенты звукопоглощения на частотах ";
+inline constexpr const char* SeatHz = " Гц";
+inline constexpr const char* ColumnDistance = "R, м";
+inline constexpr const char* ColumnG = "G, дБ";
+inline constexpr const char* ColumnC80 = "C80, дБ";
+inline constexpr const char* ColumnC50 = "C50, дБ";
+inline constexpr const char* ColumnD50 = "D50";
+inline constexpr const char* ColumnALcons = "%ALcons";
+inline constexpr const char* ColumnSti = "STI";
+inline constexpr const char* ColumnLateDelay = "Позднее отражение, мс";
+inline constexpr const char* ColumnLateElement = "Элемент позднего отражения";
+inline constexpr const char* ColumnLateSegment = "Сегмент позднего отражения";
+inline constexpr const char* ColumnLateToDirect = "К прямому звуку, дБ";
+inline constexpr const char* ColumnLateToReverberation = "К реверберации, дБ";
+inline constexpr const char* ColumnStage = "Источник";
+inline constexpr const char* SeatViewNames[7] = {"Первые отражения", "G", "C80", "C50", "D50", "STI",
+                                                 "Поздние отражения"};
+inline constexpr const char* SeatStiBand = " (по T 2000 Гц)";
+inline constexpr const char* SeatLateSpeech = "позже 50 мс";
+inline constexpr const char* SeatLateMusic = "позже 80 мс";
+inline constexpr const char* SeatSpeechHall = "речевой зал";
+inline constexpr const char* SeatMusicHall = "музыкальный зал";
+inline constexpr const char* SeatLateRed = "Позднее отражение не слабее реверберации (≥ 0 дБ): риск эха";
+inline constexpr const char* SeatLateYellow = "Позднее отражение слабее реверберации на 0 … 5 дБ";
+inline constexpr const char* SeatLateGreen = "Позднее отражение слабее реверберации более чем на 5 дБ или его нет";
+inline constexpr const char* SeatOr = " или ";
+inline constexpr const char* SeatOutside = "вне ";
+inline constexpr const char* SeatObstructed = "Между источником звука и исследуемой точкой находится преграда.";
+inline constexpr const char* SeatReadoutLate = "позднее отражение ";
+inline constexpr const char* SeatReadoutToDirect = " дБ к прямому звуку, ";
+inline constexpr const char* SeatReadoutToReverberation = " дБ к реверберации";
+inline constexpr const char* SeatReadoutNoLate = "поздних отражений нет";
+inline constexpr const char* SeatBands[6] = {"125", "250", "500", "1000", "2000", "4000"};
+
 } // namespace sonvela::strings

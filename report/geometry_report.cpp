@@ -7,6 +7,7 @@
 #include "graphic/construction.h"
 #include "graphic/print_view.h"
 #include "graphic/reflections.h"
+#include "graphic/seat_layer.h"
 #include "report/check_report.h"
 #include "report/preview.h"
 #include "report/strings.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace sonvela::report {
 
@@ -143,6 +146,32 @@ TMemo legendMemo(const char* name, const char* text)
   const TTextLayout natural = layoutText(plainRuns(m.Text), m.Font, 1e9, false);
   m.Rect = QRectF(0, 0, natural.Width + 2 * m.Padding + 1, LegendHeight);
   return m;
+}
+
+// The legend of the seat indicator the editor shows, in the places of the first reflections'
+// colours: the title where blue was, then the good, fair and poor ranges, and the fuchsia of
+// the points the direct sound does not reach.
+void applySeatLegend(TReport& r)
+{
+  const TSeatLayer& layer = seatLayer();
+  const std::vector<TLegendEntry> legend = SeatLegend(layer.View, layer.Hall()->HallType, layer.Band);
+  const std::pair<const char*, const char*> places[] = {{"BlueLine", "BlueLegend"},
+                                                        {"GreenLine", "GreenLegend"},
+                                                        {"YellowLine", "YellowLegend"},
+                                                        {"RedLine", "RedLegend"},
+                                                        {"FuchsiaLine", "FuchsiaLegend"}};
+  for (std::size_t i = 0; i < std::size(places) && i < legend.size(); ++i) {
+    if (auto* l = std::get_if<TLine>(r.findObject(QString::fromLatin1(places[i].first)))) {
+      l->Color = qtColor(legend[i].Color);
+      l->Visible = i > 0;
+    }
+    if (auto* m = std::get_if<TMemo>(r.findObject(QString::fromLatin1(places[i].second)))) {
+      m->Text = QString::fromStdString(legend[i].Text);
+      if (i == 0) m->Font.Bold = true;
+      const TTextLayout natural = layoutText(plainRuns(m->Text), m->Font, 1e9, false);
+      m->Rect.setWidth(natural.Width + 2 * m->Padding + 1);
+    }
+  }
 }
 
 // Everything the two sheets share, at their places on A4 where the page scripts leave them.
@@ -452,10 +481,18 @@ auto TReportModule::withGeometry(const TConstruction& section, TPicture::TDraw m
     }
   } reset{*this, report};
   SONVELA_ASSERT(FRoom);
+  // A seat indicator shown in the editor prints with its own legend, on a copy of the sheet.
+  std::optional<TReport> seats;
+  TReport* sheet = &report;
+  if (seatLayer().Shows()) {
+    seats.emplace(report);
+    applySeatLegend(*seats);
+    sheet = &*seats;
+  }
   FGeometrySection = &section;
-  FGeometryReport = &report;
-  if (auto* picture = std::get_if<TPicture>(report.findObject(QStringLiteral("Map")))) picture->Draw = std::move(map);
-  return f(report);
+  FGeometryReport = sheet;
+  if (auto* picture = std::get_if<TPicture>(sheet->findObject(QStringLiteral("Map")))) picture->Draw = std::move(map);
+  return f(*sheet);
 }
 
 TPreparedReport TReportModule::prepareSheet(TReport& r, const TConstruction& section)
@@ -472,7 +509,7 @@ TPreparedReport TReportModule::PrepareGeometryReport(const TConstruction& sectio
                                                       QSizeF pageSize)
 {
   return withGeometry(section, std::move(map), [&](TReport& r) {
-    r.PageSize = pageSize.isEmpty() ? (&r == &frGeometryPortrait ? A4Portrait : A4Landscape) : pageSize;
+    r.PageSize = pageSize.isEmpty() ? (r.Name == frGeometryPortrait.Name ? A4Portrait : A4Landscape) : pageSize;
     return prepareSheet(r, section);
   });
 }
@@ -487,7 +524,7 @@ void TReportModule::RunGeometryReport(QWidget* parent, const TConstruction& sect
           r.PageSize = pageSize;
           return prepareSheet(r, section);
         },
-        &r == &frGeometryPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+        r.Name == frGeometryPortrait.Name ? QPageLayout::Portrait : QPageLayout::Landscape);
   });
 }
 

@@ -8,6 +8,7 @@
 #include "graphic/construction.h"
 #include "graphic/live_results.h"
 #include "graphic/reflections.h"
+#include "graphic/seat_layer.h"
 
 #include <string>
 
@@ -68,7 +69,7 @@ void TLiveFieldsCNTX::Paint()
     return tell(std::string(strings::LiveFailed) + e.what());
   }
   tell("");
-  c->PaintFields(*ConstView);
+  PaintSeatFields(*c, *ConstView, seatLayer());
 }
 
 TLiveDragCNTX::TLiveDragCNTX(TCNTX* Above, TNode* Node) : FNode(Node), FStart(Node->FPoint)

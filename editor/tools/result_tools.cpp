@@ -8,6 +8,7 @@
 #include "graphic/geometry.h"
 #include "graphic/reflections.h"
 #include "graphic/result_causes.h"
+#include "graphic/seat_layer.h"
 #include "graphic/strings.h"
 
 #include <algorithm>
@@ -59,8 +60,15 @@ void THilightResultCNTX::Locate()
   std::string text = describeFieldPoint(*CurrentConstruction, FIndex, p, ConstView->DecimalSeparator());
   const std::string point = strings::HoverPointWord;
   if (text.starts_with(point)) text.replace(0, point.size(), strings::HoverPointWordInLine);
-  SetPrompt(std::string(strings::HoverLine) + " " + std::to_string(SeatLineNumber(*CurrentConstruction, FLine)) + ", " +
-            text);
+  const std::string line = std::string(strings::HoverLine) + " " +
+                           std::to_string(SeatLineNumber(*CurrentConstruction, FLine)) + ", ";
+  text = line + text;
+  // With the hall's acoustics known, every indicator of the point follows.
+  const std::string seats = SeatReadout(*CurrentConstruction, seatLayer(), CurrentConstruction->FElements.IndexOf(FLine),
+                                        FIndex, ConstView->DecimalSeparator());
+  // The indicator on show comes first, where the status line has room for it.
+  if (!seats.empty()) text = seatLayer().Shows() ? seats + ". " + text : text + ". " + seats;
+  SetPrompt(text);
 }
 
 int SeatLineNumber(const TConstruction& Section, const TSpectatorLine* Line)

@@ -4,6 +4,7 @@
 #include "core/project.h"
 #include "graphic/geometry.h"
 #include "graphic/reflections.h"
+#include "graphic/seat_layer.h"
 #include "qt_print.h"
 #include "report/check_report.h"
 #include "report/geometry_report.h"
@@ -475,4 +476,22 @@ TEST(GeometrySheet, CommandLineFixtureIsTheTestHall)
   const QByteArray stored = file.readAll();
   EXPECT_EQ(stored, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))
       << "the hall changed: run with SONVELA_WRITE_CLI_FIXTURE=1 to write it anew";
+}
+
+// The indicator the editor shows prints with its own legend in the places of the first
+// reflections' colours; the first reflections' legend comes back with the default choice.
+TEST(GeometrySheet, PrintsTheChosenSeatIndicatorWithItsLegend)
+{
+  TSheetFixture f(20, 10);
+  f.Room.FHallType = 4;  // symphonic music
+  TSeatLayer& layer = seatLayer();
+  layer.SetHall(f.Room);
+  layer.View = TSeatView::C80;
+  layer.Band = 3;
+  const std::vector<QString> texts = f.Prepare().pageTexts(0);
+  layer.View = TSeatView::FirstReflection;
+  for (const char* t : {"C80, 1000 Гц (музыкальный зал)", "−2 … +2 дБ", "−4 … −2 или +2 … +4 дБ", "вне −4 … +4 дБ"})
+    EXPECT_TRUE(has(texts, QString::fromUtf8(t))) << t;
+  EXPECT_FALSE(has(texts, QStringLiteral("Запаздывание первых отражений <25мс.")));
+  EXPECT_TRUE(has(f.Prepare().pageTexts(0), QStringLiteral("Запаздывание первых отражений <25мс.")));
 }
