@@ -249,8 +249,12 @@ TEST_F(ExchangeCommandsTest, TracedTwiceWithReplaceAndExportedBack)
   });
   Steps.Add([&] {
     ASSERT_TRUE(s->FUnderlay);
-    EXPECT_EQ(s->FUnderlay->FPlacement, (TUnderlayPlacement{-2200, -3950, 1})) << "at the drawing's own coordinates";
-    EXPECT_EQ(s->FParametrs.FRegion, (TRect{-2200, -3950, 24000, 12000})) << "the region over the drawing";
+    // The extents are those of what is drawn, the texts below the walls included (as ezdxf
+    // measures them: x from -2200, y from -4110.36).
+    EXPECT_EQ(s->FUnderlay->FPlacement, (TUnderlayPlacement{original.Min().X, original.Min().Y, 1}))
+        << "at the drawing's own coordinates";
+    EXPECT_NEAR(original.Min().Y, -4110.36, 0.05);
+    EXPECT_EQ(s->FParametrs.FRegion, (TRect{-2200, -4111, 24000, 12000})) << "the region over the drawing";
     UpdateExchangeCommands(*window());
     Steps.InDialog = true;
     command("AcTraceUnderlay")->trigger();

@@ -413,7 +413,7 @@ TEST_F(SubstrateFormTest, TheRegionChangeIsAStepAndARefusalChangesNothing)
   form.txtSubstrateWidth()->setText("1234,5");
   form.okBtn()->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_EQ(Section.FParametrs.FRegionWidth, 1234500);
+  EXPECT_EQ(Section.FParametrs.FRegionWidth, 1234501) << "over the drawing, its last unit included";
   EXPECT_EQ(undoHistory().Count(), 1);
   EXPECT_EQ(undoHistory().RedoCount(), 0);
   undoHistory().Undo();
