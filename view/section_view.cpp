@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -302,9 +303,11 @@ void TSectionView::mouseMoveEvent(QMouseEvent* Event)
 
 void TSectionView::mousePressEvent(QMouseEvent* Event)
 {
-  if (Event->button() == Qt::LeftButton)
+  if (Event->button() == Qt::LeftButton) {
     FLeftPressed = true;
-  else if (Event->button() == Qt::RightButton)
+    FPressAt = Event->position().toPoint();
+    FPressCell = {HorzPosition() + FPressAt.x(), VertPosition() + FPressAt.y()};
+  } else if (Event->button() == Qt::RightButton)
     FRightPressed = true;
   else if (Event->button() == Qt::MiddleButton) {
     FPanning = true;
@@ -320,7 +323,14 @@ void TSectionView::mouseReleaseEvent(QMouseEvent* Event)
     // A press dragged off the view and released there is no click.
     const bool click = FLeftPressed && viewport()->rect().contains(Event->position().toPoint());
     FLeftPressed = false;
-    if (click && OnClick) runGuarded(OnClick);
+    if (!click) return;
+    const QPoint moved = Event->position().toPoint() - FPressAt;
+    const bool dragged = moved.manhattanLength() >= QApplication::styleHints()->startDragDistance();
+    if (dragged && OnDragClick) {
+      const QPoint cell = FPressCell;
+      runGuarded([&] { OnDragClick(cell.x(), cell.y()); });
+    } else if (OnClick)
+      runGuarded(OnClick);
   } else if (Event->button() == Qt::MiddleButton) {
     FPanning = false;
     viewport()->unsetCursor();

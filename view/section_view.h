@@ -35,6 +35,9 @@ public:
   std::function<void(int Column, int Row)> OnMouseMove;
   // Left button released over the view after a press on it (not after a double click).
   std::function<void()> OnClick;
+  // The same release when the pointer went further than a drag distance from the press: the
+  // press in paint-box pixels. Without this handler a drag is an ordinary click.
+  std::function<void(int PressColumn, int PressRow)> OnDragClick;
   // Right button released after a press on the view.
   std::function<void()> OnRightRelease;
   std::function<void()> OnDblClick;
@@ -97,6 +100,9 @@ private:
   int FPaintWidth = 0;
   int FPaintHeight = 0;
   bool FLeftPressed = false;
+  // Where the left button went down: in client pixels (the drag distance) and in paint-box pixels.
+  QPoint FPressAt;
+  QPoint FPressCell;
   bool FRightPressed = false;
   // A middle-button drag pans: where it started and the scroll position then.
   bool FPanning = false;

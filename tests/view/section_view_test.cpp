@@ -573,6 +573,24 @@ TEST_F(SectionViewTest, MouseButtonsReachTheirCallbacks)
   EXPECT_TRUE(Log.empty()) << "released off the view";
 }
 
+// A left press dragged further than the drag distance comes up as a drag click that carries
+// the press in paint-box pixels; a small slip of the hand stays a click.
+TEST_F(SectionViewTest, ALeftDragReleasesAsADragClickFromThePress)
+{
+  View.OnDragClick = [this](int c, int r) { Log.push_back("drag from " + std::to_string(c) + "," + std::to_string(r)); };
+  View.SetPaintBoxSize(2000, 1500);
+  View.SetHorzPosition(500);
+  View.SetVertPosition(400);
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+  Mouse(QEvent::MouseMove, Qt::NoButton, {200, 160});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {200, 160});
+  EXPECT_EQ(Log, (std::vector<std::string>{"move 700,560", "drag from 600,500"}));
+  Log.clear();
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {101, 100});
+  EXPECT_EQ(Log, (std::vector<std::string>{"click"}));
+}
+
 TEST_F(SectionViewTest, AMiddleButtonDragPansAndClicksNothing)
 {
   View.SetPaintBoxSize(2000, 1500);
