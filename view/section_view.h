@@ -85,7 +85,15 @@ private:
   QRect VisibleArea() const;
   // Buffer and scroll ranges after a change of the viewport or paint box size.
   void FitBuffer();
-  void UpdateScrollRanges();
+  // The scroll ranges hold the paint box and wherever the view now stands, as a drawing
+  // program's do: a pan or a scroll bar may take the view beyond the drawing, and the range
+  // shrinks back as the view returns. A new paint box (a new scale) brings the view back
+  // within it (KeepPosition false); a resized viewport keeps where the view stands.
+  void UpdateScrollRanges(bool KeepPosition = false);
+  // Scrolls there even beyond the paint box (a pan), the ranges grown to hold it.
+  void ScrollTo(int Horz, int Vert);
+  // A scroll bar's arrow or page step at the end of its range goes on beyond it.
+  void ScrollBarAction(QScrollBar* Bar, int Action);
   void AddPending(const QRect& R);
   // Paints the pending region into the buffer.
   void RepaintPending();
