@@ -17,6 +17,7 @@
 #include "editor/strings.h"
 #include "editor/tools/edit_step.h"
 #include "editor/tools/main_cntx.h"
+#include "editor/tools/pointing.h"
 #include "editor/tools/strings.h"
 #include "editor/tools/live_tools.h"
 #include "editor/tools/result_tools.h"
@@ -467,6 +468,15 @@ void TMainForm::ConnectView()
   v->OnPaint = [] { deliverEvent(TCNTXEvent::Paint); };
   v->OnMouseMove = [this](int column, int row) { ConstPaintMouseMove(column, row); };
   v->OnClick = [] { deliverEvent(TCNTXEvent::Click); };
+  v->OnDragClick = [](int pressColumn, int pressRow) {
+    if (ConstView == nullptr || CurrentConstruction == nullptr) return deliverEvent(TCNTXEvent::Click);
+    // The press point goes with this click only.
+    struct TReset {
+      ~TReset() { EventPressPoint.reset(); }
+    } reset;
+    EventPressPoint = TPoint{ConstView->PixelToX(pressColumn), ConstView->PixelToY(pressRow)};
+    deliverEvent(TCNTXEvent::Click);
+  };
   v->OnRightRelease = [] { deliverEvent(TCNTXEvent::Finish); };
   v->OnDblClick = [] { deliverEvent(TCNTXEvent::DblClick); };
   v->OnScaleWheel = [](int steps, int clientX, int clientY) {

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -54,6 +55,8 @@ TSectionView::TSectionView(QWidget* Parent) : QAbstractScrollArea(Parent)
   port->setPalette(palette);
   horizontalScrollBar()->setSingleStep(ScrollStep);
   verticalScrollBar()->setSingleStep(ScrollStep);
+  for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { ScrollBarAction(bar, action); });
   FCanvas.SetTarget(&FBuffer);
   FitBuffer();
   RestClip();
@@ -176,14 +179,50 @@ void TSectionView::FitBuffer()
   AddPending(VisibleArea());
 }
 
-void TSectionView::UpdateScrollRanges()
+void TSectionView::UpdateScrollRanges(bool KeepPosition)
 {
   const QSize size = viewport()->size();
   const QRect box = PaintBoxRect();
-  horizontalScrollBar()->setRange(0, std::max(0, box.width() - size.width()));
-  horizontalScrollBar()->setPageStep(std::max(1, size.width()));
-  verticalScrollBar()->setRange(0, std::max(0, box.height() - size.height()));
-  verticalScrollBar()->setPageStep(std::max(1, size.height()));
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  const int horz = KeepPosition ? h->value() : 0, vert = KeepPosition ? v->value() : 0;
+  h->setRange(std::min(0, horz), std::max({0, box.width() - size.width(), horz}));
+  h->setPageStep(std::max(1, size.width()));
+  v->setRange(std::min(0, vert), std::max({0, box.height() - size.height(), vert}));
+  v->setPageStep(std::max(1, size.height()));
+}
+
+void TSectionView::ScrollTo(int Horz, int Vert)
+{
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  // One bar after the other: moving one recomputes both ranges.
+  h->setRange(std::min(h->minimum(), Horz), std::max(h->maximum(), Horz));
+  h->setValue(Horz);
+  v->setRange(std::min(v->minimum(), Vert), std::max(v->maximum(), Vert));
+  v->setValue(Vert);
+  UpdateScrollRanges(true);
+}
+
+void TSectionView::ScrollBarAction(QScrollBar* Bar, int Action)
+{
+  int step = 0;
+  switch (Action) {
+  case QAbstractSlider::SliderSingleStepAdd: step = Bar->singleStep(); break;
+  case QAbstractSlider::SliderSingleStepSub: step = -Bar->singleStep(); break;
+  case QAbstractSlider::SliderPageStepAdd: step = Bar->pageStep(); break;
+  case QAbstractSlider::SliderPageStepSub: step = -Bar->pageStep(); break;
+  default: return;
+  }
+  // Within the range the bar moves by itself; at its end the range grows by the step.
+  const int at = Bar->value();
+  if (step > 0 && at + step > Bar->maximum())
+    Bar->setMaximum(at + step);
+  else if (step < 0 && at + step < Bar->minimum())
+    Bar->setMinimum(at + step);
+  else
+    return;
+  Bar->setSliderPosition(at + step);
 }
 
 void TSectionView::AddPending(const QRect& R)
@@ -272,7 +311,7 @@ void TSectionView::resizeEvent(QResizeEvent* Event)
 {
   QAbstractScrollArea::resizeEvent(Event);
   FitBuffer();
-  UpdateScrollRanges();
+  UpdateScrollRanges(true);
 }
 
 void TSectionView::scrollContentsBy(int, int)
@@ -281,6 +320,8 @@ void TSectionView::scrollContentsBy(int, int)
   FCanvas.SetOffset({HorzPosition(), VertPosition()});
   FPending = QRegion();
   AddPending(VisibleArea());
+  // Back towards the drawing, the range beyond it shrinks again.
+  UpdateScrollRanges(true);
   RepeatPointerLater();
 }
 
@@ -289,8 +330,7 @@ void TSectionView::mouseMoveEvent(QMouseEvent* Event)
   if (FPanning) {
     // The drawing follows the pointer; the pointer stays over the same model point.
     const QPoint moved = Event->globalPosition().toPoint() - FPanStart;
-    SetHorzPosition(FPanScroll.x() - moved.x());
-    SetVertPosition(FPanScroll.y() - moved.y());
+    ScrollTo(FPanScroll.x() - moved.x(), FPanScroll.y() - moved.y());
   }
   const QPoint p = Event->position().toPoint();
   FPointerIn = true;
@@ -302,9 +342,11 @@ void TSectionView::mouseMoveEvent(QMouseEvent* Event)
 
 void TSectionView::mousePressEvent(QMouseEvent* Event)
 {
-  if (Event->button() == Qt::LeftButton)
+  if (Event->button() == Qt::LeftButton) {
     FLeftPressed = true;
-  else if (Event->button() == Qt::RightButton)
+    FPressAt = Event->position().toPoint();
+    FPressCell = {HorzPosition() + FPressAt.x(), VertPosition() + FPressAt.y()};
+  } else if (Event->button() == Qt::RightButton)
     FRightPressed = true;
   else if (Event->button() == Qt::MiddleButton) {
     FPanning = true;
@@ -320,7 +362,14 @@ void TSectionView::mouseReleaseEvent(QMouseEvent* Event)
     // A press dragged off the view and released there is no click.
     const bool click = FLeftPressed && viewport()->rect().contains(Event->position().toPoint());
     FLeftPressed = false;
-    if (click && OnClick) runGuarded(OnClick);
+    if (!click) return;
+    const QPoint moved = Event->position().toPoint() - FPressAt;
+    const bool dragged = moved.manhattanLength() >= QApplication::styleHints()->startDragDistance();
+    if (dragged && OnDragClick) {
+      const QPoint cell = FPressCell;
+      runGuarded([&] { OnDragClick(cell.x(), cell.y()); });
+    } else if (OnClick)
+      runGuarded(OnClick);
   } else if (Event->button() == Qt::MiddleButton) {
     FPanning = false;
     viewport()->unsetCursor();

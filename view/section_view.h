@@ -35,6 +35,9 @@ public:
   std::function<void(int Column, int Row)> OnMouseMove;
   // Left button released over the view after a press on it (not after a double click).
   std::function<void()> OnClick;
+  // The same release when the pointer went further than a drag distance from the press: the
+  // press in paint-box pixels. Without this handler a drag is an ordinary click.
+  std::function<void(int PressColumn, int PressRow)> OnDragClick;
   // Right button released after a press on the view.
   std::function<void()> OnRightRelease;
   std::function<void()> OnDblClick;
@@ -82,7 +85,15 @@ private:
   QRect VisibleArea() const;
   // Buffer and scroll ranges after a change of the viewport or paint box size.
   void FitBuffer();
-  void UpdateScrollRanges();
+  // The scroll ranges hold the paint box and wherever the view now stands, as a drawing
+  // program's do: a pan or a scroll bar may take the view beyond the drawing, and the range
+  // shrinks back as the view returns. A new paint box (a new scale) brings the view back
+  // within it (KeepPosition false); a resized viewport keeps where the view stands.
+  void UpdateScrollRanges(bool KeepPosition = false);
+  // Scrolls there even beyond the paint box (a pan), the ranges grown to hold it.
+  void ScrollTo(int Horz, int Vert);
+  // A scroll bar's arrow or page step at the end of its range goes on beyond it.
+  void ScrollBarAction(QScrollBar* Bar, int Action);
   void AddPending(const QRect& R);
   // Paints the pending region into the buffer.
   void RepaintPending();
@@ -97,6 +108,9 @@ private:
   int FPaintWidth = 0;
   int FPaintHeight = 0;
   bool FLeftPressed = false;
+  // Where the left button went down: in client pixels (the drag distance) and in paint-box pixels.
+  QPoint FPressAt;
+  QPoint FPressCell;
   bool FRightPressed = false;
   // A middle-button drag pans: where it started and the scroll position then.
   bool FPanning = false;

@@ -15,6 +15,8 @@
 
 namespace sonvela {
 
+std::optional<TPoint> EventPressPoint;
+
 namespace {
 
 // A highlight paints only while there is a section and a view to paint on.
@@ -267,6 +269,8 @@ void TInputPointCNTX::Input()
   }
   FDone = true;
   FEvent = CurrentEvent;
+  FPressPoint.reset();
+  if (CurrentEvent == TCNTXEvent::Click && !gTypedClick) FPressPoint = EventPressPoint;
 }
 
 TCNTXEvent TInputPointCNTX::WaitInput()

@@ -59,6 +59,11 @@ private:
 
 // Waits for one click or right-button release. The double click that follows the click of a
 // double click is not a further input: one double click acts once.
+// For a Click that ends a drag of the left button: where the button went down, in section
+// units (EventPoint is where it came up). The window sets it for that click only; none for a
+// plain click.
+extern std::optional<TPoint> EventPressPoint;
+
 class TInputPointCNTX : public TCNTX {
 public:
   TInputPointCNTX();
@@ -66,6 +71,9 @@ public:
 
   bool FDone = false;
   TCNTXEvent FEvent = TCNTXEvent::Click;
+  // Where the left button went down when the click ended a drag (EventPressPoint); none for
+  // a plain or a typed click.
+  std::optional<TPoint> FPressPoint;
 
 private:
   void Input();

@@ -220,7 +220,9 @@ TSelectionToolCNTX::TInput TSelectionToolCNTX::Wait()
   } forget{*this};
   FWaiter = &waiter;
   FDeleteKey = false;
+  FPressPoint.reset();
   const TCNTXEvent event = waiter.WaitInput();
+  FPressPoint = waiter.FPressPoint;
   if (FDeleteKey) return TInput::Delete;
   return event == TCNTXEvent::Finish ? TInput::Finish : TInput::Point;
 }
@@ -236,7 +238,15 @@ TSelectionToolCNTX::TInput TSelectionToolCNTX::SelectOnce(TSelection& S)
   }
   if (input != TInput::Point) return input;
   const bool shift = (EventShift & ssShift) != 0;
-  if (TElement* e = section().FElements.ElementNearest(EventPoint, {}, PickRadius())) {
+  if (FPressPoint && *FPressPoint != EventPoint &&
+      section().FElements.ElementNearest(*FPressPoint, {}, PickRadius()) == nullptr) {
+    // A drag from empty space: the window is done when the button comes up.
+    SelectWindow(S, *FPressPoint, EventPoint);
+    return input;
+  }
+  // A drag from an element takes the element, as a click there would.
+  const TPoint at = FPressPoint ? *FPressPoint : EventPoint;
+  if (TElement* e = section().FElements.ElementNearest(at, {}, PickRadius())) {
     if (shift)
       S.Toggle(e);
     else
@@ -244,7 +254,7 @@ TSelectionToolCNTX::TInput TSelectionToolCNTX::SelectOnce(TSelection& S)
     return input;
   }
   // Empty space: the corner of a window.
-  const TPoint corner = EventPoint;
+  const TPoint corner = at;
   TPoint other;
   {
     THilight<THilightWindowCNTX> window(this, corner);
@@ -257,8 +267,14 @@ TSelectionToolCNTX::TInput TSelectionToolCNTX::SelectOnce(TSelection& S)
   // The right button drops the window, the selection stays.
   if (input == TInput::Finish) return TInput::Point;
   if (input == TInput::Delete) return input;
-  const TRect r = normalized(corner, other);
-  const bool crossing = other.X < corner.X;
+  SelectWindow(S, corner, other);
+  return TInput::Point;
+}
+
+void TSelectionToolCNTX::SelectWindow(TSelection& S, TPoint Corner, TPoint Other)
+{
+  const TRect r = normalized(Corner, Other);
+  const bool crossing = Other.X < Corner.X;
   std::vector<TElement*> taken;
   for (TElement* e : section().FElements.Items())
     if (crossing ? TouchesWindow(*e, r) : InsideWindow(*e, r)) taken.push_back(e);
@@ -266,7 +282,6 @@ TSelectionToolCNTX::TInput TSelectionToolCNTX::SelectOnce(TSelection& S)
     S.Add(taken);
   else
     S.Set(taken);
-  return TInput::Point;
 }
 
 bool TSelectionToolCNTX::EnsureSelection(TSelection& S)

@@ -87,7 +87,8 @@ protected:
   void Begin();
   // One input of selecting: a click on an element selects it alone (with Shift: adds or takes
   // it out); a click on empty space starts a window that the next click closes (the right
-  // button drops it). Finish for the right button or Esc, Delete for the Delete key.
+  // button drops it); a drag of the left button from empty space is that window at once,
+  // from where the button went down to where it came up. Finish for the right button or Esc, Delete for the Delete key.
   TInput SelectOnce(TSelection& S);
   // With nothing selected, lets the user select and confirm with the right button; false
   // (and no tool chosen) when the right button comes with nothing selected.
@@ -108,8 +109,13 @@ private:
   TInput Wait();
   void KeyPress();
 
+  // Applies the window from Corner to Other to S: rightwards what lies inside, leftwards what
+  // it touches; Shift adds.
+  void SelectWindow(TSelection& S, TPoint Corner, TPoint Other);
+
   TInputPointCNTX* FWaiter = nullptr;
   bool FDeleteKey = false;
+  std::optional<TPoint> FPressPoint;
 };
 
 // "Выделить".

@@ -334,6 +334,47 @@ TEST(GeometrySheet, OneMetreAtOneToHundredIsTenMillimetresOnPaperAndTheDrawingIs
   EXPECT_NEAR((top + bottom) / 2.0, centre.y(), 0.2 * PxPerMm);
 }
 
+// A region that fits the drawing exactly: the walls on its right and bottom edges are
+// printed as whole as those on its left and top ones.
+TEST(GeometrySheet, WallsOnTheRegionsEdgesArePrintedWhole)
+{
+  TRoom room;
+  TConstruction section;
+  TSectionBuilder b(section);
+  b.Wall({{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}, {0, 0}});
+  section.FParametrs.SetRegionSize(4000, 3000);
+  ASSERT_EQ(section.FParametrs.FRegion.Left, 0);
+  for (std::int32_t scale : {20, 50, 100}) {
+    SCOPED_TRACE(scale);
+    section.FParametrs.SetScale(scale);
+    TReportModule module;
+    module.FRoom = &room;
+    const TPreparedReport p = module.PrepareGeometryReport(section, sectionMap(section, ","));
+    constexpr double PxPerMm = 8;
+    const QImage image = render(p, PxPerMm);
+    const QRectF map = mapBox(p);
+    const double k = 25.4 / UnitsPerInch * PxPerMm;
+    const QRect px(QPoint(int(map.left() * k) + 1, int(map.top() * k) + 1), QPoint(int(map.right() * k) - 1, int(map.bottom() * k) - 1));
+    // Dark runs across the middle row and down the middle column: two walls each, as thick.
+    auto runs = [&](bool across) {
+      std::vector<int> widths;
+      int run = 0;
+      const int from = across ? px.left() : px.top(), to = across ? px.right() : px.bottom();
+      for (int i = from; i <= to + 1; ++i) {
+        const bool dark = i <= to && qGray(across ? image.pixel(i, px.center().y()) : image.pixel(px.center().x(), i)) < 128;
+        if (dark) ++run;
+        else if (run > 0) widths.push_back(run), run = 0;
+      }
+      return widths;
+    };
+    const std::vector<int> across = runs(true), down = runs(false);
+    ASSERT_EQ(across.size(), 2u);
+    ASSERT_EQ(down.size(), 2u);
+    EXPECT_NEAR(across[1], across[0], 1) << "the right wall as thick as the left one";
+    EXPECT_NEAR(down[1], down[0], 1) << "the bottom wall as thick as the top one";
+  }
+}
+
 TEST(GeometrySheet, ResultsAreDrawnOverTheMarkersSoundPaths)
 {
   // The source level with a line of seats, a ceiling above: the direct path to a marker runs

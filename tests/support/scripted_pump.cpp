@@ -1,6 +1,8 @@
 // A message pump that plays a script of window events and commands.
 #include "support/scripted_pump.h"
 
+#include "editor/tools/pointing.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +37,17 @@ TScriptedPump& TScriptedPump::Click()
 TScriptedPump& TScriptedPump::ClickAt(TPoint P)
 {
   return MoveTo(P).Click();
+}
+
+TScriptedPump& TScriptedPump::Drag(TPoint From, TPoint To)
+{
+  return MoveTo(From).MoveTo(To).Add([From] {
+    struct TReset {
+      ~TReset() { EventPressPoint.reset(); }
+    } reset;
+    EventPressPoint = From;
+    deliverEvent(TCNTXEvent::Click);
+  });
 }
 
 TScriptedPump& TScriptedPump::RightRelease()

@@ -29,6 +29,8 @@ public:
   TScriptedPump& MoveTo(TPoint P);              // PointMove with EventPoint := P
   TScriptedPump& Click();                       // Click at the last EventPoint
   TScriptedPump& ClickAt(TPoint P);             // two steps: MoveTo(P), Click()
+  // A drag of the left button: the pointer moves to To and the Click comes with the press at From.
+  TScriptedPump& Drag(TPoint From, TPoint To);
   TScriptedPump& RightRelease();                // Finish
   TScriptedPump& DblClick();
   TScriptedPump& Paint();

@@ -573,6 +573,24 @@ TEST_F(SectionViewTest, MouseButtonsReachTheirCallbacks)
   EXPECT_TRUE(Log.empty()) << "released off the view";
 }
 
+// A left press dragged further than the drag distance comes up as a drag click that carries
+// the press in paint-box pixels; a small slip of the hand stays a click.
+TEST_F(SectionViewTest, ALeftDragReleasesAsADragClickFromThePress)
+{
+  View.OnDragClick = [this](int c, int r) { Log.push_back("drag from " + std::to_string(c) + "," + std::to_string(r)); };
+  View.SetPaintBoxSize(2000, 1500);
+  View.SetHorzPosition(500);
+  View.SetVertPosition(400);
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+  Mouse(QEvent::MouseMove, Qt::NoButton, {200, 160});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {200, 160});
+  EXPECT_EQ(Log, (std::vector<std::string>{"move 700,560", "drag from 600,500"}));
+  Log.clear();
+  Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+  Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {101, 100});
+  EXPECT_EQ(Log, (std::vector<std::string>{"click"}));
+}
+
 TEST_F(SectionViewTest, AMiddleButtonDragPansAndClicksNothing)
 {
   View.SetPaintBoxSize(2000, 1500);
@@ -589,6 +607,49 @@ TEST_F(SectionViewTest, AMiddleButtonDragPansAndClicksNothing)
   Mouse(QEvent::MouseMove, Qt::NoButton, {10, 10});
   EXPECT_EQ(View.HorzPosition(), 300) << "the pan ends with the release";
   for (const std::string& entry : Log) EXPECT_EQ(entry.rfind("move ", 0), 0u) << entry;
+}
+
+// As in a drawing program the view is not held within the drawing: a middle-button pan and
+// a scroll bar's arrows and pages go on beyond it, the ranges growing to hold the view and
+// shrinking back as it returns; the pointer is told in paint-box pixels there too.
+TEST_F(SectionViewTest, APanOrAScrollBarGoesBeyondTheDrawing)
+{
+  View.SetPaintBoxSize(1000, 800);
+  View.SetHorzPosition(0);
+  View.SetVertPosition(0);
+  Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, {100, 100});
+  Mouse(QEvent::MouseMove, Qt::NoButton, {160, 130});
+  EXPECT_EQ(View.HorzPosition(), -60) << "left of the drawing";
+  EXPECT_EQ(View.VertPosition(), -30) << "above the drawing";
+  EXPECT_EQ(Log.back(), "move 100,100") << "the pointer stays over the same point";
+  Mouse(QEvent::MouseMove, Qt::NoButton, {100 - 1500, 100 - 1200});
+  EXPECT_EQ(View.HorzPosition(), 1500);
+  EXPECT_EQ(View.VertPosition(), 1200);
+  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 1500);
+  Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, {100 - 1500, 100 - 1200});
+  // Back within the drawing the range is the drawing's again.
+  View.SetHorzPosition(100);
+  View.SetVertPosition(100);
+  EXPECT_EQ(View.horizontalScrollBar()->maximum(), 1001 - PortWidth());
+  EXPECT_EQ(View.horizontalScrollBar()->minimum(), 0);
+  // The scroll bars: at the end of the range an arrow or a page goes on beyond it.
+  QScrollBar* h = View.horizontalScrollBar();
+  h->setValue(h->maximum());
+  const int end = h->value();
+  h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(h->value(), end + h->singleStep());
+  h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(h->value(), end + h->singleStep() + h->pageStep());
+  QScrollBar* v = View.verticalScrollBar();
+  v->setValue(0);
+  v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(v->value(), -v->singleStep());
+  EXPECT_EQ(View.VertPosition(), -v->singleStep());
+  h->setValue(0);
+  EXPECT_EQ(h->maximum(), 1001 - PortWidth()) << "the range shrinks back";
+  // A new paint box (a new scale) brings the view within it.
+  View.SetPaintBoxSize(2000, 1600);
+  EXPECT_EQ(View.VertPosition(), 0);
 }
 
 TEST_F(SectionViewTest, PointerMovesArriveInPaintBoxPixels)

@@ -125,6 +125,36 @@ TEST_F(SelectionToolsTest, WindowsRightwardsInsideLeftwardsTouching)
   UndoAllAndQuit();
 }
 
+// A drag of the left button from empty space is the same window at once, from where the
+// button went down to where it came up; a drag from an element takes the element.
+TEST_F(SelectionToolsTest, APressDragReleaseIsAWindowAtOnce)
+{
+  TSectionBuilder b(*S);
+  b.Wall({{0, 0}, {4000, 0}});
+  b.Wall({{0, 3000}, {4000, 3000}});
+  b.Wall({{0, 6000}, {4000, 6000}});
+  b.Source({8000, 6000});
+  Enter();
+  Tool(TAction::AcSelect);
+  Pump.Drag({-2000, -2000}, {4500, 4500});
+  Check([this] {
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1})) << "rightwards: what lies inside";
+    EXPECT_EQ(Prompt(), strings::PromptSelect) << "no second corner is asked for";
+  });
+  Pump.Drag({3000, 7500}, {1000, 2500});
+  Check([this] { EXPECT_EQ(Selected(), (std::vector<int>{1, 2})) << "leftwards: the walls it crosses"; });
+  Shift(true);
+  Pump.Drag({7000, 5000}, {9000, 7000});
+  Shift(false);
+  Check([this] { EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3})) << "Shift adds the source"; });
+  Pump.Drag({2000, 100}, {6000, -1500});
+  Check([this] { EXPECT_EQ(Selected(), std::vector<int>{0}) << "a drag from a wall takes that wall"; });
+  // Two clicks still make a window after a drag.
+  Pump.ClickAt({-2000, 2000}).ClickAt({4500, 7000});
+  Check([this] { EXPECT_EQ(Selected(), (std::vector<int>{1, 2})); });
+  UndoAllAndQuit();
+}
+
 // Delete deletes the selection as one step; the step taken back (and made again) leaves no
 // selection behind, and another tool starts with none.
 TEST_F(SelectionToolsTest, DeleteIsOneStepAndUndoRedoAndOtherToolsClearTheSelection)
